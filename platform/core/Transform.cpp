@@ -1,0 +1,174 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace platform {
+
+void Transform::Touch() { GetWorld().MarkTransformsChanged(); }
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  m_localPosition = p;
+  Touch();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  m_localRotation = glm::normalize(q);
+  Touch();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  m_localScale = s;
+  Touch();
+}
+
+Vec3 Transform::Position() const {
+  Vec3 p = m_localPosition;
+  for (const Transform* t = m_parent; t; t = t->m_parent) {
+    p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
+  }
+  return p;
+}
+
+Quat Transform::Rotation() const {
+  Quat q = m_localRotation;
+  for (const Transform* t = m_parent; t; t = t->m_parent) q = t->m_localRotation * q;
+  return q;
+}
+
+Vec3 Transform::LossyScale() const {
+  Vec3 s = m_localScale;
+  for (const Transform* t = m_parent; t; t = t->m_parent) s *= t->m_localScale;
+  return s;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+  Touch();
+}
+
+void Transform::SetRotation(const Quat& q) {
+  m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->Rotation()) * q) : glm::normalize(q);
+  Touch();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+               glm::scale(Mat4(1.0f), m_localScale);
+  return m_parent ? m_parent->LocalToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->m_parent) {
+    p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
+  }
+  return p;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  const Vec3 parentLocal = m_parent ? m_parent->InverseTransformPoint(world) : world;
+  const Vec3 d = glm::inverse(m_localRotation) * (parentLocal - m_localPosition);
+  auto safeDiv = [](float v, float s) { return std::abs(s) > 1e-12f ? v / s : 0.0f; };
+  return {safeDiv(d.x, m_localScale.x), safeDiv(d.y, m_localScale.y), safeDiv(d.z, m_localScale.z)};
+}
+
+Vec3 Transform::TransformVector(const Vec3& local) const {
+  Vec3 v = local;
+  for (const Transform* t = this; t; t = t->m_parent) v = t->m_localRotation * (t->m_localScale * v);
+  return v;
+}
+
+Vec3 Transform::InverseTransformVector(const Vec3& world) const {
+  return InverseTransformPoint(world) - InverseTransformPoint(Vec3(0.0f));
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  const Quat q = math::AngleAxis(degrees, axis);
+  SetPosition(point + q * (Position() - point));
+  SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {
+  const Vec3 d = worldTarget - Position();
+  if (math::SqrLength(d) > math::kEpsilon) SetRotation(math::LookRotation(d, up));
+}
+
+std::vector<Transform*>& Transform::SiblingList() {
+  return m_parent ? m_parent->m_children : GetWorld().RootList();
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == m_parent) return;
+  if (parent && (parent == this || parent->IsChildOf(*this))) return;  // would make a cycle
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+
+  auto& oldList = SiblingList();
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  m_parent = parent;
+  SiblingList().push_back(this);
+
+  if (worldPositionStays) {
+    m_localPosition = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
+    m_localRotation = parent ? glm::normalize(glm::inverse(parent->Rotation()) * worldRot) : worldRot;
+    const Vec3 ps = parent ? parent->LossyScale() : Vec3(1.0f);
+    auto safeDiv = [](float v, float s) { return std::abs(s) > 1e-12f ? v / s : v; };
+    m_localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+  }
+  Touch();
+  GetGameObject().OnParentChanged();
+}
+
+size_t Transform::SiblingIndex() const {
+  const auto& list = const_cast<Transform*>(this)->SiblingList();
+  return static_cast<size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  auto& list = SiblingList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  index = std::min(index, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+void Transform::SetAsLastSibling() {
+  auto& list = SiblingList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.push_back(this);
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->m_parent) t = t->m_parent;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->m_parent) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (Transform* child : m_children) {
+    if (child->GetGameObject().Name() == head) {
+      if (slash == std::string_view::npos) return child;
+      if (Transform* found = child->Find(path.substr(slash + 1))) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,408 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+World::World(WorldOptions options)
+    : m_random(options.seed),
+      m_clock(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>()) {}
+
+World::~World() {
+  m_tearingDown = true;
+  // Tear down scene objects first (their hooks may still talk to services), roots in
+  // reverse creation order, then the services in reverse creation order.
+  while (!m_roots.empty()) {
+    DestroyObjectNow(m_roots.back()->GetGameObject());
+  }
+  m_objects.clear();
+  while (!m_services.empty()) m_services.pop_back();
+}
+
+void World::SetClock(std::shared_ptr<Clock> clock) {
+  if (clock) m_clock = std::move(clock);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& World::CreateObject(std::string name, Transform* parent, bool deferHooks) {
+  m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& go = *m_objects.back();
+  go.m_slot = m_objects.size() - 1;
+  go.m_hooksDeferred = deferHooks;
+  auto& tagged = m_tags[go.m_tag];
+  tagged.push_back(&go);
+  if (parent) {
+    go.m_transform->m_parent = parent;
+    parent->m_children.push_back(go.m_transform);
+    go.m_scene = parent->GetGameObject().m_scene;
+    go.m_activeInHierarchy = parent->GetGameObject().m_activeInHierarchy;
+  } else {
+    m_roots.push_back(go.m_transform);
+    go.m_scene = m_activeScene;
+  }
+  MarkTransformsChanged();
+  return go;
+}
+
+void World::ActivateTree(GameObject& root) {
+  // Collect the tree first: hooks may create or re-parent objects.
+  std::vector<Ref<GameObject>> order;
+  std::vector<Transform*> stack{&root.GetTransform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    GameObject& go = t->GetGameObject();
+    if (!go.m_hooksDeferred) continue;
+    go.m_hooksDeferred = false;
+    order.emplace_back(&go);
+    for (auto it = t->Children().rbegin(); it != t->Children().rend(); ++it) stack.push_back(*it);
+  }
+  for (const Ref<GameObject>& ref : order) {
+    GameObject* go = ref.Get();
+    if (!go || !go->ActiveInHierarchy()) continue;
+    for (size_t i = 0; i < go->m_components.size() && go->ActiveInHierarchy(); ++i) {
+      Component& c = *go->m_components[i];
+      if (!c.m_awoken && !c.m_destroyRequested) WakeComponent(c);
+    }
+  }
+}
+
+void World::OnComponentAttached(Component& component) {
+  if (component.m_isBehaviour) {
+    auto& b = static_cast<Behaviour&>(component);
+    b.m_slot = m_behaviours.size();
+    m_behaviours.push_back(&b);
+  }
+  GameObject& go = component.GetGameObject();
+  if (!go.m_hooksDeferred && go.ActiveInHierarchy()) WakeComponent(component);
+}
+
+void World::WakeComponent(Component& component) {
+  component.m_awoken = true;
+  component.Awake();
+  if (component.IsAlive() && component.m_enabled && component.GetGameObject().ActiveInHierarchy() &&
+      !component.m_enableNotified) {
+    NotifyEnable(component);
+  }
+}
+
+void World::NotifyEnable(Component& component) {
+  if (component.m_enableNotified) return;
+  component.m_enableNotified = true;
+  component.OnEnable();
+  if (component.m_isBehaviour) QueueStart(static_cast<Behaviour&>(component));
+}
+
+void World::NotifyDisable(Component& component) {
+  if (!component.m_enableNotified) return;
+  component.m_enableNotified = false;
+  component.OnDisable();
+}
+
+void World::QueueStart(Behaviour& behaviour) {
+  if (behaviour.m_started || behaviour.m_startQueued) return;
+  behaviour.m_startQueued = true;
+  m_startQueue.emplace_back(&behaviour);
+}
+
+void World::OnObjectDeactivated(GameObject& object) {
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnObjectDeactivated(object);
+}
+
+void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
+  auto it = m_tags.find(oldTag);
+  if (it != m_tags.end()) {
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+  }
+  m_tags[object.m_tag].push_back(&object);
+}
+
+void World::Destroy(GameObject& object) {
+  if (object.m_destroyRequested) return;
+  object.m_destroyRequested = true;
+  m_destroyQueue.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (&component == &component.GetGameObject().GetTransform()) {
+    m_log.Error("A Transform cannot be destroyed on its own; destroy its GameObject instead.");
+    return;
+  }
+  if (component.m_destroyRequested) return;
+  component.m_destroyRequested = true;
+  m_componentDestroyQueue.emplace_back(&component);
+}
+
+void World::DestroyImmediate(GameObject& object) { DestroyObjectNow(object); }
+
+void World::DontDestroyOnLoad(GameObject& object) {
+  Transform& root = object.GetTransform().Root();
+  std::vector<Transform*> stack{&root};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->GetGameObject().m_scene = kPersistentScene;
+    for (Transform* c : t->Children()) stack.push_back(c);
+  }
+}
+
+void World::DestroyComponentNow(Component& component) {
+  if (!component.IsAlive()) return;
+  GameObject& go = component.GetGameObject();
+  if (component.m_awoken) {
+    NotifyDisable(component);
+    component.OnDestroy();
+  }
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnComponentDestroyed(component);
+  if (component.m_isBehaviour) {
+    auto& b = static_cast<Behaviour&>(component);
+    if (b.m_slot < m_behaviours.size()) m_behaviours[b.m_slot] = nullptr;
+    m_needsCompaction = true;
+  }
+  auto& list = go.m_components;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::DestroyObjectNow(GameObject& object) {
+  if (!object.IsAlive()) return;
+  Ref<GameObject> self(&object);
+  // Disable hooks first (the whole subtree goes inactive), then destroy children, then self.
+  if (object.m_activeInHierarchy && !object.m_hooksDeferred) {
+    for (size_t i = 0; i < object.m_components.size(); ++i) {
+      Component& c = *object.m_components[i];
+      if (c.m_awoken) NotifyDisable(c);
+    }
+    object.m_activeInHierarchy = false;
+    OnObjectDeactivated(object);
+  }
+  while (!object.GetTransform().m_children.empty()) {
+    DestroyObjectNow(object.GetTransform().m_children.back()->GetGameObject());
+  }
+  // Destroy components in reverse order of addition; the Transform goes last.
+  while (object.m_components.size() > 1) {
+    DestroyComponentNow(*object.m_components.back());
+  }
+  for (auto& [key, callback] : object.m_destroyListeners) {
+    if (callback) callback();
+  }
+  object.m_destroyListeners.clear();
+
+  auto tagIt = m_tags.find(object.m_tag);
+  if (tagIt != m_tags.end()) {
+    auto& list = tagIt->second;
+    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+  }
+  Transform& t = object.GetTransform();
+  auto& siblings = t.m_parent ? t.m_parent->m_children : m_roots;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+  t.m_parent = nullptr;
+
+  if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
+    m_objects[object.m_slot].reset();  // runs ~Object: every Ref to it now tests absent
+    m_needsCompaction = true;
+  }
+  MarkTransformsChanged();
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+  auto it = m_tags.find(tag);
+  if (it == m_tags.end()) return nullptr;
+  for (GameObject* go : it->second) {
+    if (go->ActiveInHierarchy()) return go;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  auto it = m_tags.find(tag);
+  if (it == m_tags.end()) return out;
+  for (GameObject* go : it->second) {
+    if (go->ActiveInHierarchy()) out.push_back(go);
+  }
+  return out;
+}
+
+size_t World::TagCount(const std::string& tag) const {
+  auto it = m_tags.find(tag);
+  return it == m_tags.end() ? 0 : it->second.size();
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+  const auto slash = nameOrPath.find('/');
+  if (slash != std::string_view::npos) {
+    const std::string_view head = nameOrPath.substr(0, slash);
+    for (Transform* root : m_roots) {
+      GameObject& go = root->GetGameObject();
+      if (go.Name() != head || !go.ActiveInHierarchy()) continue;
+      if (Transform* t = root->Find(nameOrPath.substr(slash + 1))) {
+        if (t->GetGameObject().ActiveInHierarchy()) return &t->GetGameObject();
+      }
+    }
+    return nullptr;
+  }
+  for (const auto& go : m_objects) {
+    if (go && go->ActiveInHierarchy() && go->Name() == nameOrPath) return go.get();
+  }
+  return nullptr;
+}
+
+size_t World::ObjectCount() const {
+  return static_cast<size_t>(
+      std::count_if(m_objects.begin(), m_objects.end(), [](const auto& p) { return p != nullptr; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::UnloadScenes() {
+  std::vector<Ref<GameObject>> doomed;
+  for (Transform* root : m_roots) {
+    if (root->GetGameObject().m_scene != kPersistentScene) doomed.emplace_back(&root->GetGameObject());
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    if (GameObject* go = it->Get()) DestroyObjectNow(*go);
+  }
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnSceneUnloaded();
+}
+
+Result<void> World::LoadSceneNow(const std::string& name) {
+  if (!m_sceneLoader) return MakeError("no scene loader is installed; cannot load scene '" + name + "'");
+  auto prepared = m_sceneLoader(*this, name);
+  if (!prepared) return MakeError(prepared.Message());
+  UnloadScenes();
+  m_activeScene = ++m_lastScene;
+  m_activeSceneName = name;
+  prepared.Value()(*this);
+  return {};
+}
+
+void World::ProcessSceneLoad() {
+  if (m_pendingScene.empty()) return;
+  const std::string name = std::move(m_pendingScene);
+  m_pendingScene.clear();
+  auto result = LoadSceneNow(name);
+  if (!result) m_log.Error("Scene '" + name + "' could not be loaded: " + result.Message());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void World::Step(float realDelta) {
+  BeginFrame(realDelta);
+  RunStartPhase();
+  RunPhysicsSteps();
+  Dispatch(FramePhase::Input);
+  RunHook(&Behaviour::Update);
+  Dispatch(FramePhase::AfterUpdate);
+  Dispatch(FramePhase::Routines);
+  Dispatch(FramePhase::Timers);
+  Dispatch(FramePhase::Animate);
+  RunHook(&Behaviour::LateUpdate);
+  Dispatch(FramePhase::AfterLateUpdate);
+  Dispatch(FramePhase::Render);
+  Dispatch(FramePhase::EndOfFrame);
+  ProcessDestructions();
+  ProcessSceneLoad();
+}
+
+void World::StepFrames(int frames, float realDelta) {
+  for (int i = 0; i < frames; ++i) Step(realDelta);
+}
+
+void World::StepSeconds(double seconds, float realDelta) {
+  const double end = m_time.m_time + seconds - 1e-9;
+  while (m_time.m_time < end) Step(realDelta);
+}
+
+void World::BeginFrame(float realDelta) {
+  realDelta = std::max(0.0f, realDelta);
+  const float clamped = std::min(realDelta, m_time.m_maximumDeltaTime);
+  m_time.m_unscaledDeltaTime = realDelta;
+  m_time.m_unscaledTime += realDelta;
+  m_time.m_deltaTime = clamped * m_time.m_timeScale;
+  m_time.m_time += m_time.m_deltaTime;
+  ++m_time.m_frameCount;
+}
+
+void World::RunStartPhase() {
+  std::vector<Ref<Behaviour>> queue = std::move(m_startQueue);
+  m_startQueue.clear();
+  for (const Ref<Behaviour>& ref : queue) {
+    Behaviour* b = ref.Get();
+    if (!b) continue;
+    b->m_startQueued = false;
+    if (b->m_started || !b->IsActiveAndEnabled()) continue;
+    b->m_started = true;
+    b->Start();
+  }
+}
+
+void World::RunPhysicsSteps() {
+  m_time.m_fixedAccumulator += m_time.m_deltaTime;
+  // A small tolerance so that a frame of exactly one step does not lose it to rounding.
+  const double step = m_time.m_fixedDeltaTime;
+  while (m_time.m_fixedAccumulator + 1e-7 >= step) {
+    m_time.m_fixedAccumulator -= step;
+    m_time.m_fixedTime += step;
+    RunPhysicsStep();
+  }
+  if (m_time.m_fixedAccumulator < 0.0) m_time.m_fixedAccumulator = 0.0;
+}
+
+void World::RunPhysicsStep() {
+  m_time.m_inFixedStep = true;
+  RunHook(&Behaviour::FixedUpdate);
+  Dispatch(FramePhase::PhysicsAnimate);
+  Dispatch(FramePhase::PhysicsSimulate);
+  Dispatch(FramePhase::PhysicsContacts);
+  Dispatch(FramePhase::PhysicsStepEnd);
+  m_time.m_inFixedStep = false;
+}
+
+void World::RunHook(void (Behaviour::*hook)()) {
+  // Behaviours added during the walk wait for their first-enable hook anyway; a snapshot of
+  // the size keeps the walk stable, destroyed slots are nulled rather than erased.
+  const size_t count = m_behaviours.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour* b = m_behaviours[i];
+    if (b && b->m_started && b->IsActiveAndEnabled()) (b->*hook)();
+  }
+}
+
+void World::Dispatch(FramePhase phase) {
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnPhase(phase);
+}
+
+void World::ProcessDestructions() {
+  // Destroy hooks may ask for more destructions; they happen in this same pass.
+  while (!m_destroyQueue.empty() || !m_componentDestroyQueue.empty()) {
+    auto components = std::move(m_componentDestroyQueue);
+    m_componentDestroyQueue.clear();
+    for (const Ref<Component>& ref : components) {
+      if (Component* c = ref.Get()) DestroyComponentNow(*c);
+    }
+    auto objects = std::move(m_destroyQueue);
+    m_destroyQueue.clear();
+    for (const Ref<GameObject>& ref : objects) {
+      if (GameObject* go = ref.Get()) DestroyObjectNow(*go);
+    }
+  }
+  Compact();
+}
+
+void World::Compact() {
+  if (!m_needsCompaction) return;
+  m_needsCompaction = false;
+  std::erase(m_objects, nullptr);
+  for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_slot = i;
+  std::erase(m_behaviours, nullptr);
+  for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_slot = i;
+}
+
+}  // namespace platform

@@ -1,0 +1,207 @@
+#pragma once
+// World: everything a game engine keeps globally, owned in one place so that every test can
+// build a fresh one. It owns the scene objects, time, the log, the random generator, the wall
+// clock and the services (physics, routines, input...), and runs the frame.
+//
+// One frame (Step), in order:
+//  1. time; 2. start phase (first-enable hooks); 3. physics steps as owed at the fixed step,
+//  each: FixedUpdate hooks, physics animators, simulation, contacts, end-of-step routines;
+//  4. input; 5. Update hooks, per-frame streams; 6. routines, then one-shot timers;
+//  7. animators; 8. LateUpdate hooks; 9. render; 10. end-of-frame routines, destructions,
+//  then a requested scene load.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Clock.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Result.h"
+#include "platform/core/Time.h"
+#include "platform/core/WorldService.h"
+
+namespace platform {
+
+struct WorldOptions {
+  uint64_t seed = 0;
+  /// Wall clock; the system clock when empty.
+  std::shared_ptr<Clock> clock;
+};
+
+class World {
+ public:
+  /// Builds a scene: given a scene name, checks everything it needs and returns a function that
+  /// creates the scene's objects, or an error (then nothing is unloaded).
+  using SceneLoader = std::function<Result<std::function<void(World&)>>(World&, const std::string&)>;
+
+  static constexpr int kPersistentScene = 0;
+
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects.
+  /// Create an active object under `parent` (a root of the active scene when null). With
+  /// `deferHooks`, components added to it run no hooks until ActivateTree (content loading
+  /// builds a whole tree first, then wakes it).
+  GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr,
+                           bool deferHooks = false);
+  /// Run the creation and enable hooks that objects created with `deferHooks` still owe,
+  /// parents before children.
+  void ActivateTree(GameObject& root);
+  /// Destroy at the end of the frame (with its children).
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  /// Destroy now. For the engine's own teardown; game code uses Destroy.
+  void DestroyImmediate(GameObject& object);
+  /// Keep the object's root alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Lookups. Destroyed objects are skipped; creation order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& go : m_objects) {
+      if (!go || !(includeInactive || go->ActiveInHierarchy())) continue;
+      if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& go : m_objects) {
+      if (!go || !(includeInactive || go->ActiveInHierarchy())) continue;
+      for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+  }
+  /// First active object with the tag (indexed: cost grows with the tag's objects only).
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  /// Number of objects with the tag, active or not.
+  size_t TagCount(const std::string& tag) const;
+  /// First active object with the name, or a '/'-path from a root ("Canvas/Start").
+  GameObject* Find(std::string_view nameOrPath) const;
+  /// Root objects in sibling order, all scenes.
+  const std::vector<Transform*>& Roots() const { return m_roots; }
+  size_t ObjectCount() const;
+
+  // Scenes.
+  void SetSceneLoader(SceneLoader loader) { m_sceneLoader = std::move(loader); }
+  /// Replace the loaded scenes by the named one at the end of this frame.
+  void LoadScene(std::string name) { m_pendingScene = std::move(name); }
+  /// Replace the loaded scenes now. On error nothing is unloaded.
+  Result<void> LoadSceneNow(const std::string& name);
+  const std::string& ActiveSceneName() const { return m_activeSceneName; }
+  int ActiveSceneHandle() const { return m_activeScene; }
+
+  // The frame.
+  /// Advance one frame of `realDeltaSeconds` of wall time.
+  void Step(float realDeltaSeconds);
+  /// Advance `frames` frames of `realDeltaSeconds` each.
+  void StepFrames(int frames, float realDeltaSeconds = 1.0f / 60.0f);
+  /// Advance frames until `seconds` of scaled time have passed.
+  void StepSeconds(double seconds, float realDeltaSeconds = 1.0f / 60.0f);
+
+  Time& GetTime() { return m_time; }
+  const Time& GetTime() const { return m_time; }
+  Log& GetLog() { return m_log; }
+  Random& GetRandom() { return m_random; }
+  const Clock& GetClock() const { return *m_clock; }
+  void SetClock(std::shared_ptr<Clock> clock);
+
+  /// The service of type T, created on first use (T is built from World& when it can be).
+  template <class T>
+  T& Service() {
+    static_assert(std::is_base_of_v<WorldService, T>);
+    if (T* existing = FindService<T>()) return *existing;
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>) {
+      made = std::make_unique<T>(*this);
+    } else {
+      made = std::make_unique<T>();
+    }
+    T& ref = *made;
+    m_serviceIndex.emplace(std::type_index(typeid(T)), m_services.size());
+    m_services.push_back(std::move(made));
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = m_serviceIndex.find(std::type_index(typeid(T)));
+    return it == m_serviceIndex.end() ? nullptr : static_cast<T*>(m_services[it->second].get());
+  }
+
+  /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
+  uint64_t TransformEpoch() const { return m_transformEpoch; }
+  void MarkTransformsChanged() { ++m_transformEpoch; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  std::vector<Transform*>& RootList() { return m_roots; }
+  uint64_t NextObjectId() { return ++m_lastObjectId; }
+
+  // Lifecycle plumbing called by GameObject and Component.
+  void OnComponentAttached(Component& component);
+  void WakeComponent(Component& component);
+  void NotifyEnable(Component& component);
+  void NotifyDisable(Component& component);
+  void OnObjectDeactivated(GameObject& object);
+  void OnTagChanged(GameObject& object, const std::string& oldTag);
+  void QueueStart(Behaviour& behaviour);
+
+  // Frame steps.
+  void BeginFrame(float realDelta);
+  void RunStartPhase();
+  void RunPhysicsSteps();
+  void RunPhysicsStep();
+  void RunHook(void (Behaviour::*hook)());
+  void Dispatch(FramePhase phase);
+  void ProcessDestructions();
+  void ProcessSceneLoad();
+
+  void DestroyObjectNow(GameObject& object);
+  void DestroyComponentNow(Component& component);
+  void UnloadScenes();
+  void Compact();
+
+  Time m_time;
+  Log m_log;
+  Random m_random;
+  std::shared_ptr<Clock> m_clock;
+
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Transform*> m_roots;
+  std::vector<Behaviour*> m_behaviours;
+  std::vector<Ref<Behaviour>> m_startQueue;
+  std::vector<Ref<GameObject>> m_destroyQueue;
+  std::vector<Ref<Component>> m_componentDestroyQueue;
+  std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
+  bool m_needsCompaction = false;
+  uint64_t m_lastObjectId = 0;
+  uint64_t m_transformEpoch = 0;
+
+  SceneLoader m_sceneLoader;
+  std::string m_pendingScene;
+  std::string m_activeSceneName;
+  int m_activeScene = 1;
+  int m_lastScene = 1;
+
+  std::vector<std::unique_ptr<WorldService>> m_services;
+  std::unordered_map<std::type_index, size_t> m_serviceIndex;
+  bool m_tearingDown = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "tests/testkit/WorldFixture.h"
+
+using platform::GameObject;
+using platform::Ref;
+using platform::Result;
+using platform::Vec3;
+using platform::World;
+
+namespace {
+
+class WorldTest : public testkit::WorldFixture {};
+
+TEST_F(WorldTest, TagLookupsSeeOnlyActiveObjectsAndFollowRetagging) {
+  GameObject& a = world().CreateObject("a");
+  GameObject& b = world().CreateObject("b");
+  a.SetTag("Item");
+  b.SetTag("Item");
+  EXPECT_EQ(world().FindWithTag("Item"), &a);
+  a.SetActive(false);
+  EXPECT_EQ(world().FindWithTag("Item"), &b);
+  EXPECT_EQ(world().FindGameObjectsWithTag("Item").size(), 1u);
+  b.SetTag("Player");
+  EXPECT_EQ(world().FindWithTag("Item"), nullptr);
+  EXPECT_EQ(world().FindWithTag("Player"), &b);
+  world().Destroy(b);
+  Frames(1);
+  EXPECT_EQ(world().FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world().TagCount("Player"), 0u);
+}
+
+TEST_F(WorldTest, TransformHierarchyComposesAndKeepsWorldPoseOnReparent) {
+  GameObject& parent = world().CreateObject("P");
+  GameObject& child = world().CreateObject("C", &parent.GetTransform());
+  parent.GetTransform().SetPosition({1, 0, 0});
+  parent.GetTransform().SetRotation(platform::math::Euler(0, 90, 0));
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  // +z of a parent turned 90 degrees about y points along +x.
+  const Vec3 p = child.GetTransform().Position();
+  EXPECT_NEAR(p.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+  child.GetTransform().SetParent(nullptr);
+  EXPECT_NEAR(child.GetTransform().Position().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(child.GetTransform().Forward().x, 1.0f, 1e-5f);
+  EXPECT_EQ(world().Roots().size(), 2u);
+}
+
+TEST_F(WorldTest, SiblingOrderAndPathLookup) {
+  GameObject& root = world().CreateObject("Canvas");
+  GameObject& a = world().CreateObject("A", &root.GetTransform());
+  GameObject& b = world().CreateObject("B", &root.GetTransform());
+  EXPECT_EQ(b.GetTransform().SiblingIndex(), 1u);
+  b.GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(&root.GetTransform().GetChild(0), &b.GetTransform());
+  EXPECT_EQ(a.GetTransform().SiblingIndex(), 1u);
+  EXPECT_EQ(world().Find("Canvas/A"), &a);
+  EXPECT_EQ(world().Find("B"), &b);
+  EXPECT_EQ(world().Find("Canvas/Missing"), nullptr);
+}
+
+TEST_F(WorldTest, TimeScalesClampsAndOwesPhysicsSteps) {
+  auto& time = world().GetTime();
+  world().Step(0.05f);
+  EXPECT_FLOAT_EQ(time.DeltaTime(), 0.05f);
+  EXPECT_NEAR(time.FixedTime(), 0.04, 1e-9);  // two steps of 0.02, 0.01 owed
+  world().Step(1.0f);  // clamped to 1/3 s
+  EXPECT_FLOAT_EQ(time.DeltaTime(), 1.0f / 3.0f);
+  EXPECT_FLOAT_EQ(time.UnscaledDeltaTime(), 1.0f);
+  time.SetTimeScale(0.5f);
+  world().Step(0.1f);
+  EXPECT_FLOAT_EQ(time.DeltaTime(), 0.05f);
+  EXPECT_EQ(time.FrameCount(), 3);
+}
+
+TEST_F(WorldTest, SceneLoadReplacesSceneKeepsPersistentAndFailsCleanly) {
+  world().SetSceneLoader([](World&, const std::string& name) -> Result<std::function<void(World&)>> {
+    if (name == "Broken") return platform::MakeError("Broken.json: bad");
+    return std::function<void(World&)>([name](World& w) { w.CreateObject(name + "Root"); });
+  });
+  ASSERT_TRUE(world().LoadSceneNow("First").Ok());
+  GameObject& keeper = world().CreateObject("Keeper");
+  world().DontDestroyOnLoad(keeper);
+  Ref<GameObject> firstRoot(world().Find("FirstRoot"));
+
+  world().LoadScene("Second");
+  EXPECT_TRUE(firstRoot);  // deferred to the end of the frame
+  Frames(1);
+  EXPECT_FALSE(firstRoot);
+  EXPECT_NE(world().Find("SecondRoot"), nullptr);
+  EXPECT_NE(world().Find("Keeper"), nullptr);
+  EXPECT_EQ(world().ActiveSceneName(), "Second");
+
+  world().LoadScene("Broken");
+  Frames(1);
+  EXPECT_NE(world().Find("SecondRoot"), nullptr);
+  EXPECT_EQ(world().ActiveSceneName(), "Second");
+  EXPECT_TRUE(log().Contains("Broken.json: bad"));
+}
+
+TEST_F(WorldTest, SeededRandomRepeats) {
+  World a({.seed = 7});
+  World b({.seed = 7});
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(a.GetRandom().Range(0, 1000), b.GetRandom().Range(0, 1000));
+  }
+  EXPECT_EQ(a.GetRandom().Range(3, 3), 3);
+}
+
+TEST(MathTest, EulerRoundTripsAndLookRotationFacesTarget) {
+  using namespace platform;
+  const Vec3 angles{30, 45, 10};
+  const Vec3 back = math::ToEuler(math::Euler(angles));
+  EXPECT_NEAR(back.x, 30, 1e-3);
+  EXPECT_NEAR(back.y, 45, 1e-3);
+  EXPECT_NEAR(back.z, 10, 1e-3);
+  const Quat q = math::LookRotation({1, 0, 0});
+  const Vec3 f = q * Vec3(0, 0, 1);
+  EXPECT_NEAR(f.x, 1, 1e-5);
+  EXPECT_NEAR(math::SignedAngle({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 90, 1e-3);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// WorldFixture: a fresh World for every test, stepped at 60 frames a second by default.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/World.h"
+
+namespace testkit {
+
+class WorldFixture : public ::testing::Test {
+ protected:
+  platform::World& world() { return *m_world; }
+  platform::Log& log() { return m_world->GetLog(); }
+  void Frames(int n, float dt = 1.0f / 60.0f) { m_world->StepFrames(n, dt); }
+  void Seconds(double s, float dt = 1.0f / 60.0f) { m_world->StepSeconds(s, dt); }
+
+  std::unique_ptr<platform::World> m_world = std::make_unique<platform::World>();
+};
+
+/// Shared list of "Name.Hook" lines, so tests assert the order hooks ran in.
+using CallLog = std::vector<std::string>;
+
+/// A behaviour that records every lifecycle hook into a CallLog.
+class RecordingBehaviour : public platform::Behaviour {
+ public:
+  RecordingBehaviour(CallLog& calls, std::string name) : m_calls(&calls), m_name(std::move(name)) {}
+  void Awake() override { Record("Awake"); }
+  void OnEnable() override { Record("OnEnable"); }
+  void Start() override { Record("Start"); }
+  void FixedUpdate() override { Record("FixedUpdate"); }
+  void Update() override { Record("Update"); }
+  void LateUpdate() override { Record("LateUpdate"); }
+  void OnDisable() override { Record("OnDisable"); }
+  void OnDestroy() override { Record("OnDestroy"); }
+
+ private:
+  void Record(const char* hook) { m_calls->push_back(m_name + "." + hook); }
+  CallLog* m_calls;
+  std::string m_name;
+};
+
+}  // namespace testkit
