@@ -187,7 +187,9 @@ void World::DestroyObjectNow(GameObject& object) {
   while (object.m_components.size() > 1) {
     DestroyComponentNow(*object.m_components.back());
   }
-  for (auto& [key, callback] : object.m_destroyListeners) {
+  // Listeners may add listeners; those added now run in this same pass.
+  for (size_t i = 0; i < object.m_destroyListeners.size(); ++i) {
+    auto callback = std::move(object.m_destroyListeners[i].second);
     if (callback) callback();
   }
   object.m_destroyListeners.clear();

@@ -1,0 +1,256 @@
+#include "platform/routine/RoutineScheduler.h"
+
+#include <iterator>
+#include <string>
+
+#include "platform/core/World.h"
+
+namespace platform {
+
+/// Seconds waits end with this slack, so that 0.5 s at 60 frames a second ends after 30
+/// frames whatever the rounding of the accumulated frame times.
+static constexpr double kWaitEpsilon = 1e-6;
+
+namespace detail {
+
+/// One started routine: its stack of frames (outermost first; the last one is the one that
+/// runs or waits) and what it waits for.
+struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
+  RoutineScheduler* scheduler = nullptr;
+  Ref<Behaviour> owner;
+  std::vector<Routine::Handle> frames;
+  WaitRequest wait;
+  int64_t waitFrame = 0;
+  double waitStart = 0.0;
+  bool busy = false;  // its code, or its wait's test, is on the stack: frames must stay
+  bool stopped = false;
+  bool finished = false;
+};
+
+void Suspend(RoutineTask& task, WaitRequest request) {
+  // A routine that was stopped while it ran ends here; whoever resumed it frees it.
+  if (task.stopped) return;
+  const Time& time = task.scheduler->m_world.GetTime();
+  task.wait = std::move(request);
+  task.waitFrame = time.FrameCount();
+  task.waitStart = task.wait.kind == WaitKind::UnscaledSeconds ? time.UnscaledTime() : time.TimeSinceStart();
+  task.scheduler->Enqueue(task.shared_from_this());
+}
+
+std::coroutine_handle<> EnterNested(RoutineTask& task, Routine::Handle child) {
+  if (task.stopped) {
+    // Stopped while running: the nested routine never starts.
+    child.destroy();
+    return std::noop_coroutine();
+  }
+  child.promise().task = &task;
+  task.frames.push_back(child);
+  return child;
+}
+
+void LeaveNested(RoutineTask& task) {
+  // The caller resumes from its nested routine's end: that frame is done and can go.
+  Routine::Handle child = task.frames.back();
+  task.frames.pop_back();
+  child.destroy();
+}
+
+std::coroutine_handle<> FinishFrame(RoutineTask& task) {
+  if (task.frames.size() > 1) {
+    if (!task.stopped) return task.frames[task.frames.size() - 2];
+  } else {
+    task.finished = true;
+  }
+  return std::noop_coroutine();
+}
+
+}  // namespace detail
+
+using detail::RoutineTask;
+using detail::WaitKind;
+
+namespace {
+
+void DestroyFrames(RoutineTask& task) {
+  // Innermost first, as an unwinding stack would. Destructors of the routines' locals may
+  // call back into the scheduler; the task is already marked and its list emptied.
+  std::vector<Routine::Handle> frames = std::move(task.frames);
+  task.frames.clear();
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) it->destroy();
+}
+
+}  // namespace
+
+bool RoutineHandle::IsRunning() const {
+  auto task = m_task.lock();
+  return task && !task->stopped && !task->finished;
+}
+
+RoutineScheduler::RoutineScheduler(World& world) : m_world(world) {}
+
+RoutineScheduler::~RoutineScheduler() {
+  // Owners are torn down before the services, so this is normally empty.
+  TaskList tasks = std::move(m_tasks);
+  for (auto& task : tasks) StopTask(*task);
+}
+
+RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
+  if (!routine.m_handle) return {};
+  const GameObject& object = owner.GetGameObject();
+  if (!object.ActiveInHierarchy()) {
+    m_world.GetLog().Error("Routine not started: its owner's object '" + object.Name() +
+                           "' is inactive.");
+    return {};
+  }
+  auto task = std::make_shared<RoutineTask>();
+  task->scheduler = this;
+  task->owner = Ref<Behaviour>(owner);
+  Routine::Handle root = routine.Release();
+  root.promise().task = task.get();
+  task->frames.push_back(root);
+  m_tasks.push_back(task);
+  Run(task);
+  return RoutineHandle(task);
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+  auto task = handle.m_task.lock();
+  if (task && task->scheduler == this) StopTask(*task);
+}
+
+void RoutineScheduler::StopAll(const Behaviour& owner) {
+  // By index: destructors of stopped routines' locals may start routines.
+  for (size_t i = 0; i < m_tasks.size(); ++i) {
+    auto task = m_tasks[i];
+    if (task->owner.Get() == &owner) StopTask(*task);
+  }
+}
+
+void RoutineScheduler::OnObjectDeactivated(GameObject& object) {
+  for (size_t i = 0; i < m_tasks.size(); ++i) {
+    auto task = m_tasks[i];
+    const Behaviour* owner = task->owner.Get();
+    if (owner && &owner->GetGameObject() == &object) StopTask(*task);
+  }
+}
+
+void RoutineScheduler::OnComponentDestroyed(Component& component) {
+  for (size_t i = 0; i < m_tasks.size(); ++i) {
+    auto task = m_tasks[i];
+    if (task->owner.Get() == &component) StopTask(*task);
+  }
+}
+
+void RoutineScheduler::OnPhase(FramePhase phase) {
+  if (m_needsCompaction) Compact();
+  switch (phase) {
+    case FramePhase::Routines: ResumeFrameWaits(); break;
+    case FramePhase::EndOfFrame: ResumeAll(m_endOfFrameWaits); break;
+    case FramePhase::PhysicsStepEnd: ResumeAll(m_physicsStepWaits); break;
+    default: break;
+  }
+}
+
+void RoutineScheduler::Run(const std::shared_ptr<RoutineTask>& task) {
+  std::shared_ptr<RoutineTask> keep = task;
+  keep->busy = true;
+  keep->frames.back().resume();
+  keep->busy = false;
+  if (keep->stopped || keep->finished) {
+    DestroyFrames(*keep);
+    m_needsCompaction = true;
+  }
+}
+
+void RoutineScheduler::StopTask(RoutineTask& task) {
+  if (task.stopped || task.finished) return;
+  task.stopped = true;
+  m_needsCompaction = true;
+  // A routine that is running (it stopped itself, or its owner went away under it) keeps
+  // its frames until it suspends; Run or the wait test that was running frees them.
+  if (!task.busy) DestroyFrames(task);
+}
+
+void RoutineScheduler::Enqueue(const std::shared_ptr<RoutineTask>& task) {
+  switch (task->wait.kind) {
+    case WaitKind::EndOfFrame: m_endOfFrameWaits.push_back(task); break;
+    case WaitKind::PhysicsStep: m_physicsStepWaits.push_back(task); break;
+    default: m_frameWaits.push_back(task); break;
+  }
+}
+
+bool RoutineScheduler::IsReady(RoutineTask& task, int64_t frame) {
+  if (frame <= task.waitFrame) return false;
+  const Time& time = m_world.GetTime();
+  const detail::WaitRequest& wait = task.wait;
+  switch (wait.kind) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::ScaledSeconds: return time.TimeSinceStart() - task.waitStart >= wait.seconds - kWaitEpsilon;
+    case WaitKind::UnscaledSeconds: return time.UnscaledTime() - task.waitStart >= wait.seconds - kWaitEpsilon;
+    default: break;
+  }
+  // The tests below are game code: they may stop this very routine.
+  task.busy = true;
+  bool ready = true;
+  if (wait.kind == WaitKind::Until) {
+    ready = !wait.condition || wait.condition();
+  } else if (wait.kind == WaitKind::While) {
+    ready = !wait.condition || !wait.condition();
+  } else if (wait.kind == WaitKind::Polled) {
+    ready = !wait.polled || !wait.polled->KeepWaiting();
+  }
+  task.busy = false;
+  return ready;
+}
+
+void RoutineScheduler::ResumeFrameWaits() {
+  const int64_t frame = m_world.GetTime().FrameCount();
+  TaskList waiting = std::move(m_frameWaits);
+  m_frameWaits.clear();
+  TaskList kept;
+  for (const auto& task : waiting) {
+    if (task->stopped) continue;
+    const bool ready = IsReady(*task, frame);
+    if (task->stopped) {
+      DestroyFrames(*task);
+    } else if (ready) {
+      Run(task);
+    } else {
+      kept.push_back(task);
+    }
+  }
+  // Those still waiting began before any that began waiting during this walk.
+  kept.insert(kept.end(), std::make_move_iterator(m_frameWaits.begin()),
+              std::make_move_iterator(m_frameWaits.end()));
+  m_frameWaits = std::move(kept);
+}
+
+void RoutineScheduler::ResumeAll(TaskList& queue) {
+  // Routines that wait again during this walk wait for the next one.
+  TaskList waiting = std::move(queue);
+  queue.clear();
+  for (const auto& task : waiting) {
+    if (!task->stopped) Run(task);
+  }
+}
+
+void RoutineScheduler::Compact() {
+  m_needsCompaction = false;
+  std::erase_if(m_tasks, [](const auto& task) { return task->stopped || task->finished; });
+}
+
+RoutineHandle StartRoutine(Behaviour& owner, Routine routine) {
+  return owner.GetWorld().Service<RoutineScheduler>().Start(owner, std::move(routine));
+}
+
+void StopRoutine(const RoutineHandle& handle) {
+  // The handle knows its scheduler through the task; an ended routine has nothing to stop.
+  if (!handle.IsRunning()) return;
+  handle.m_task.lock()->scheduler->Stop(handle);
+}
+
+void StopAllRoutines(const Behaviour& owner) {
+  if (auto* scheduler = owner.GetWorld().FindService<RoutineScheduler>()) scheduler->StopAll(owner);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// Shared pieces of the routine tests: a behaviour to own routines, a probe that knows the
+// frame phase in progress, and a guard that records when a routine's frame is destroyed.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/routine/RoutineScheduler.h"
+#include "tests/testkit/WorldFixture.h"
+
+namespace routine_test {
+
+/// Created before the scheduler, so its OnPhase runs first and a resumed routine can read
+/// the phase it runs in.
+class PhaseProbe : public platform::WorldService {
+ public:
+  void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
+  platform::FramePhase Phase() const { return m_phase; }
+
+ private:
+  platform::FramePhase m_phase = platform::FramePhase::EndOfFrame;
+};
+
+/// Owns routines; optionally runs a callback in its Update hook.
+class Host : public platform::Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+/// Appends its name to a log when destroyed: shows that a routine's frame went away.
+struct Guard {
+  std::vector<std::string>* log;
+  std::string name;
+  ~Guard() { log->push_back("~" + name); }
+};
+
+class RoutineFixture : public testkit::WorldFixture {
+ protected:
+  RoutineFixture() : probe(world().Service<PhaseProbe>()) {}
+  // Routines still running are destroyed with the World; their guards write to `log`.
+  ~RoutineFixture() override { m_world.reset(); }
+  int64_t Frame() { return world().GetTime().FrameCount(); }
+  Host& MakeHost(const std::string& name = "Host", platform::Transform* parent = nullptr) {
+    return world().CreateObject(name, parent).AddComponent<Host>();
+  }
+
+  PhaseProbe& probe;
+  std::vector<std::string> log;
+};
+
+}  // namespace routine_test

@@ -1,0 +1,40 @@
+#pragma once
+// Shared pieces of the stream tests: a World stepped at 0.1 s frames and a probe that knows
+// the frame phase in progress.
+
+#include "platform/core/World.h"
+#include "platform/rx/FrameStreams.h"
+#include "tests/testkit/WorldFixture.h"
+
+namespace rx_test {
+
+/// Created before the stream service, so its OnPhase runs first.
+class PhaseProbe : public platform::WorldService {
+ public:
+  void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
+  platform::FramePhase Phase() const { return m_phase; }
+
+ private:
+  platform::FramePhase m_phase = platform::FramePhase::EndOfFrame;
+};
+
+/// Runs a callback in its Update hook.
+class Host : public platform::Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+class RxFixture : public testkit::WorldFixture {
+ protected:
+  static constexpr float kFrame = 0.1f;
+  RxFixture() : probe(world().Service<PhaseProbe>()) {}
+  int64_t Frame() { return world().GetTime().FrameCount(); }
+  void Step(int frames = 1) { Frames(frames, kFrame); }
+
+  PhaseProbe& probe;
+};
+
+}  // namespace rx_test
