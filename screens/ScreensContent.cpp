@@ -1,0 +1,41 @@
+#include "screens/ScreensContent.h"
+
+#include "platform/content/ComponentRegistry.h"
+#include "screens/AttributionController.h"
+#include "screens/ChangeLevel.h"
+#include "screens/ChangeStagePresenter.h"
+#include "screens/PopupPresenter.h"
+#include "screens/ResultPresenter.h"
+#include "screens/ResultView.h"
+#include "screens/RetryButtonView.h"
+#include "screens/TitleView.h"
+#include "screens/playback/BaseAnimator.h"
+#include "platform/ui/Button.h"
+#include "stage/ItemPopup.h"
+
+namespace game {
+
+void RegisterScreensComponents(platform::ComponentRegistry& r) {
+  r.RegisterComponent<BaseAnimator>();
+  r.RegisterComponent<ChangeStagePresenter>().Field("_stageLayer", &ChangeStagePresenter::_stageLayer);
+  r.RegisterComponent<ResultPresenter>()
+      .Field("_clearObj", &ResultPresenter::_clearObj)
+      .Field("_gameoverObj", &ResultPresenter::_gameoverObj);
+  r.RegisterComponent<PopupPresenter>().Field("_itemPopup", &PopupPresenter::_itemPopup);
+  r.RegisterComponent<TitleView>()
+      .Field("_layer", &TitleView::_layer)
+      .Field("_startButton", &TitleView::_startButton);
+  r.RegisterComponent<ResultView>()
+      .Field("_resultLayer", &ResultView::_resultLayer)
+      .Field("_nextButton", &ResultView::_nextButton);
+  r.RegisterComponent<RetryButtonView>()
+      .Field("_failedLayer", &RetryButtonView::_failedLayer)
+      .Field("_retryButton", &RetryButtonView::_retryButton);
+  r.RegisterStruct<ChangeLevel::Binding>("ChangeLevel.Binding")
+      .Field("button", &ChangeLevel::Binding::button)
+      .Field("scene", &ChangeLevel::Binding::scene);
+  r.RegisterComponent<ChangeLevel>().Field("bindings", &ChangeLevel::bindings);
+  r.RegisterComponent<AttributionController>();
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+// AnimationSetBool: attached to a controller state; entering the state sets a bool parameter
+// to false (so a one-shot bool that led into the state is released).
+
+#include <string>
+
+#include "platform/animation/StateBehaviour.h"
+
+namespace game {
+
+class AnimationSetBool : public platform::StateBehaviour {
+ public:
+  std::string m_boolName;
+
+  void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo& state, int layer) override;
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// DragObject: one slot of the item bar. Dragging its icon makes a copy that follows the
+// pointer (transparent to hit tests, so the drop reaches what lies under it); the drop goes
+// to the stage object there, then the drag end returns the icon.
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/PointerEvents.h"
+#include "stage/ItemObject.h"
+
+namespace platform::ui {
+class Image;
+}
+
+namespace game {
+
+class DragObject : public platform::Behaviour {
+ public:
+  /// Colour the slot image takes once a drag has started (kept for the rest of the stage).
+  static constexpr platform::Color kDimmed{0.6f, 0.6f, 0.6f, 0.6f};
+
+  platform::Ref<platform::Transform> CanvasTran;
+  platform::Ref<platform::GameObject> DraggingObject;
+  platform::Ref<ItemObject> Item;
+  /// This slot's index in the bar (0..3).
+  int Id = 0;
+
+  void Init(ItemObject& item);
+  void InitForRemove();
+  /// Destroy the dragged copy, if any, and show the slot's image again.
+  void ReturnObject();
+  ItemObject* RegisterItem() const { return Item.Get(); }
+  void CreateDragObject();
+
+ protected:
+  /// First-enable hook: record the parent and subscribe to the slot's drag events.
+  void Start() override;
+
+ private:
+  platform::ui::Image* SlotImage() const;
+  void OnDragStart(const platform::ui::PointerEventData& e);
+  void OnDrag(const platform::ui::PointerEventData& e);
+  void OnDragEnd();
+  void MoveCopyTo(const platform::Vec2& screenPosition);
+  bool m_subscribed = false;
+};
+
+}  // namespace game
