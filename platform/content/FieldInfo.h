@@ -83,6 +83,33 @@ class FieldListBuilder {
     return Me();
   }
 
+  /// A field bound to free accessor functions, for values a type keeps in another form
+  /// (an Animator's shared controller authored as a resource name).
+  template <class C, class R, class P>
+  Self& Property(std::string name, R (*getter)(const C&), void (*setter)(C&, P)) {
+    static_assert(std::is_base_of_v<C, Target>, "the accessors must belong to the type or a base of it");
+    using V = std::decay_t<R>;
+    auto codec = MakeCodec<V>(*m_lookup);
+    FieldInfo<Owner>& field = Add(std::move(name), codec);
+    field.read = [codec, getter, setter](const Json& json, ParseContext& ctx,
+                                        const FieldRules& rules) -> Writer<Owner> {
+      Parsed<V> parsed = codec->Read(json, ctx, rules);
+      if (!parsed.ok) return {};
+      return [getter, setter, p = std::move(parsed)](Owner& o, const BuildContext& b) {
+        C& c = static_cast<C&>(o);
+        if (p.value) {
+          setter(c, *p.value);
+        } else {
+          V v = getter(c);
+          p.writer(v, b);
+          setter(c, v);
+        }
+      };
+    };
+    field.show = [codec, getter](const Owner& o) { return codec->Show(getter(static_cast<const C&>(o))); };
+    return Me();
+  }
+
   /// Help-box text shown above the last field in the inspector.
   Self& Help(std::string text) {
     Last().help = std::move(text);

@@ -1,0 +1,24 @@
+#pragma once
+// Checks of the shipped content beyond what the loader itself refuses: every scene and
+// template loads, the registrations are consistent, and stage data that would leave the game
+// unplayable is flagged.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+class World;
+}
+
+namespace app {
+
+struct ContentReport {
+  size_t filesChecked = 0;
+  std::vector<std::string> problems;
+  std::vector<std::string> warnings;
+};
+
+/// Validate every scene and template of the World's content folder. The World is only read.
+ContentReport CheckAllContent(platform::World& world);
+
+}  // namespace app

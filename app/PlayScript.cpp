@@ -1,0 +1,327 @@
+#include "app/PlayScript.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/Key.h"
+#include "platform/ui/PointerGestures.h"
+#include "platform/ui/TextInput.h"
+#include "stage/IngameManager.h"
+#include "stage/ItemObject.h"
+
+namespace app {
+
+using nlohmann::json;
+using platform::MakeError;
+using platform::Result;
+
+namespace {
+
+// ------------------------------------------------------------------------------------------
+// Reading
+
+const char* kExpectKeys[] = {"status", "flag", "set", "flags", "stage", "slot", "item", "log", "visible", "exists", "is"};
+
+std::string CheckExpectShape(const json& expect) {
+  for (const auto& [key, value] : expect.items()) {
+    bool known = false;
+    for (const char* k : kExpectKeys) known = known || key == k;
+    if (!known) return "unknown expectation '" + key + "'";
+    const bool stringKey = key == "status" || key == "log" || key == "visible" || key == "exists";
+    const bool intKey = key == "flag" || key == "flags" || key == "stage" || key == "slot";
+    if (stringKey && !value.is_string()) return "'" + key + "' needs a string";
+    if (intKey && !value.is_number_integer()) return "'" + key + "' needs a whole number";
+    if ((key == "set" || key == "is") && !value.is_boolean()) return "'" + key + "' needs true or false";
+    if (key == "item" && !value.is_null() && !value.is_number_integer()) return "'item' needs an item id or null";
+  }
+  return {};
+}
+
+
+constexpr const char* kActions[] = {"tap", "drag", "wait", "waitFrames", "button", "key", "type", "submit", "expect"};
+
+struct Reader {
+  std::string file;
+  std::vector<std::string> problems;
+
+  void Fail(const std::string& pointer, const std::string& what) {
+    problems.push_back(file + ":" + pointer + ": " + what);
+  }
+
+  bool ReadTarget(const json& j, const std::string& pointer, ScreenTarget& out) {
+    if (j.is_string()) {
+      out.path = j.get<std::string>();
+      return true;
+    }
+    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+      out.point = platform::Vec2(j[0].get<float>(), j[1].get<float>());
+      return true;
+    }
+    Fail(pointer, "expected an object path (\"Main/Canvas/Start\") or a screen point [x, y]");
+    return false;
+  }
+
+  void ReadStep(const json& j, const std::string& pointer, PlayScript& script) {
+    if (!j.is_object()) return Fail(pointer, "expected a step object");
+    PlayStep step;
+    step.label = "step " + std::to_string(script.steps.size() + 1);
+    if (j.contains("label")) {
+      if (!j["label"].is_string()) return Fail(pointer + "/label", "expected a string");
+      step.label += " (" + j["label"].get<std::string>() + ")";
+    }
+    std::string action;
+    for (const char* a : kActions) {
+      if (!j.contains(a)) continue;
+      if (!action.empty()) return Fail(pointer, "a step has one action; found both '" + action + "' and '" + a + "'");
+      action = a;
+    }
+    for (const auto& [key, value] : j.items()) {
+      const bool known = key == "label" || key == "within" || key == "down" || key == action;
+      if (!known) Fail(pointer + "/" + key, "unknown key '" + key + "'");
+    }
+    if (action.empty()) return Fail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, expect");
+    const json& v = j[action];
+    const std::string at = pointer + "/" + action;
+    if (action == "tap") {
+      step.kind = PlayStep::Kind::Tap;
+      if (!ReadTarget(v, at, step.target)) return;
+    } else if (action == "drag") {
+      step.kind = PlayStep::Kind::Drag;
+      if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
+        return Fail(at, "expected {\"from\": target, \"to\": target, \"steps\": n}");
+      }
+      if (!ReadTarget(v["from"], at + "/from", step.target) || !ReadTarget(v["to"], at + "/to", step.dragTo)) return;
+      if (v.contains("steps")) {
+        if (!v["steps"].is_number_integer() || v["steps"].get<int>() < 1) return Fail(at + "/steps", "expected a whole number >= 1");
+        step.dragSteps = v["steps"].get<int>();
+      }
+    } else if (action == "wait") {
+      step.kind = PlayStep::Kind::Wait;
+      if (!v.is_number() || v.get<double>() < 0) return Fail(at, "expected seconds >= 0");
+      step.seconds = v.get<double>();
+    } else if (action == "waitFrames") {
+      step.kind = PlayStep::Kind::WaitFrames;
+      if (!v.is_number_integer() || v.get<int>() < 0) return Fail(at, "expected a whole number of frames >= 0");
+      step.frames = v.get<int>();
+    } else if (action == "button" || action == "key") {
+      step.kind = action == "button" ? PlayStep::Kind::Button : PlayStep::Kind::Key;
+      if (!v.is_string()) return Fail(at, "expected a name");
+      step.name = v.get<std::string>();
+      if (step.kind == PlayStep::Kind::Key && !platform::KeyFromName(step.name)) {
+        return Fail(at, "unknown key '" + step.name + "'");
+      }
+      if (j.contains("down")) {
+        if (!j["down"].is_boolean()) return Fail(pointer + "/down", "expected true (press) or false (release)");
+        step.down = j["down"].get<bool>();
+      } else {
+        step.tapButton = true;
+      }
+    } else if (action == "type") {
+      step.kind = PlayStep::Kind::Type;
+      if (!v.is_string()) return Fail(at, "expected the text to type");
+      step.name = v.get<std::string>();
+    } else if (action == "submit") {
+      step.kind = PlayStep::Kind::Submit;
+    } else {
+      step.kind = PlayStep::Kind::Expect;
+      if (!v.is_object() || v.empty()) return Fail(at, "expected an expectation object");
+      if (auto shape = CheckExpectShape(v); !shape.empty()) return Fail(at, shape);
+      step.expect = v;
+    }
+    if (j.contains("within")) {
+      if (step.kind != PlayStep::Kind::Expect || !j["within"].is_number() || j["within"].get<double>() < 0) {
+        return Fail(pointer + "/within", "expected seconds >= 0 on an expect step");
+      }
+      step.seconds = j["within"].get<double>();
+    }
+    script.steps.push_back(std::move(step));
+  }
+};
+
+// ------------------------------------------------------------------------------------------
+// Running
+
+Result<platform::Vec2> ScreenPoint(platform::World& world, const ScreenTarget& target) {
+  if (target.point) return *target.point;
+  platform::GameObject* object = FindByPath(world, target.path);
+  if (!object) return MakeError("no object at '" + target.path + "'");
+  if (!object->ActiveInHierarchy()) return MakeError("'" + target.path + "' is hidden");
+  return platform::ui::ScreenCenter(*object);
+}
+
+std::string Describe(const json& j) { return j.dump(); }
+
+// Check one expectation now: empty when it holds, else what was found.
+std::string Check(platform::World& world, const json& expect) {
+  auto* manager = world.FindObjectOfType<game::IngameManager>(true);
+  auto needManager = [&]() -> std::string { return manager ? "" : "no stage state in the scene"; };
+  for (const auto& [key, value] : expect.items()) {
+    if (key == "status") {
+      if (auto e = needManager(); !e.empty()) return e;
+      const std::string now = game::IngameManager::ToString(manager->Status.Value());
+      if (now != value.get<std::string>()) return "status is " + now;
+    } else if (key == "flag") {
+      if (auto e = needManager(); !e.empty()) return e;
+      const bool wanted = !expect.contains("set") || expect["set"].get<bool>();
+      if (manager->IsFlagSet(value.get<int>()) != wanted) {
+        return "flag " + std::to_string(value.get<int>()) + (wanted ? " is not set" : " is set");
+      }
+    } else if (key == "flags") {
+      if (auto e = needManager(); !e.empty()) return e;
+      if (manager->Flags().Value() != value.get<int>()) return "flags are " + std::to_string(manager->Flags().Value());
+    } else if (key == "stage") {
+      if (auto e = needManager(); !e.empty()) return e;
+      if (manager->CurrentStageId().Value() != value.get<int>()) {
+        return "stage is " + std::to_string(manager->CurrentStageId().Value());
+      }
+    } else if (key == "slot") {
+      if (auto e = needManager(); !e.empty()) return e;
+      const int slot = value.get<int>();
+      const auto& slots = manager->GetItemList();
+      if (slot < 0 || slot >= static_cast<int>(slots.Count())) return "there is no slot " + std::to_string(slot);
+      const game::ItemObject* item = slots[static_cast<size_t>(slot)].Get();
+      const json wanted = expect.contains("item") ? expect["item"] : json(nullptr);
+      if (wanted.is_null() && item) return "slot " + std::to_string(slot) + " holds item " + std::to_string(item->Id());
+      if (!wanted.is_null() && (!item || item->Id() != wanted.get<int>())) {
+        return "slot " + std::to_string(slot) + (item ? " holds item " + std::to_string(item->Id()) : " is empty");
+      }
+    } else if (key == "log") {
+      if (!world.GetLog().Contains(value.get<std::string>())) return "no log line contains it";
+    } else if (key == "visible" || key == "exists") {
+      platform::GameObject* object = FindByPath(world, value.get<std::string>());
+      const bool wanted = !expect.contains("is") || expect["is"].get<bool>();
+      const bool now = key == "exists" ? object != nullptr : (object && object->ActiveInHierarchy());
+      if (now != wanted) return value.get<std::string>() + (now ? " is " : " is not ") + (key == "exists" ? "there" : "visible");
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<PlayScript> ParsePlayScript(const std::string& text, const std::string& fileName) {
+  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (doc.is_discarded()) return MakeError(fileName + ": not valid JSON");
+  Reader reader{fileName, {}};
+  PlayScript script;
+  script.file = fileName;
+  if (!doc.is_object()) return MakeError(fileName + ": expected an object with \"steps\"");
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "scene" && key != "steps" && key != "description") reader.Fail("/" + key, "unknown key '" + key + "'");
+  }
+  if (doc.contains("scene")) {
+    if (!doc["scene"].is_string()) {
+      reader.Fail("/scene", "expected a scene name");
+    } else {
+      script.scene = doc["scene"].get<std::string>();
+    }
+  }
+  if (!doc.contains("steps") || !doc["steps"].is_array()) {
+    reader.Fail("/steps", "expected a list of steps");
+  } else {
+    for (size_t i = 0; i < doc["steps"].size(); ++i) {
+      const std::string pointer = "/steps/" + std::to_string(i);
+      reader.ReadStep(doc["steps"][i], pointer, script);
+    }
+  }
+  if (!reader.problems.empty()) {
+    std::string all;
+    for (const auto& p : reader.problems) all += (all.empty() ? "" : "\n") + p;
+    return MakeError(all);
+  }
+  return script;
+}
+
+Result<PlayScript> LoadPlayScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return MakeError("cannot open play script '" + file.string() + "'");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParsePlayScript(text.str(), file.string());
+}
+
+platform::GameObject* FindByPath(platform::World& world, std::string_view path) {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (platform::Transform* root : world.Roots()) {
+    platform::GameObject& go = root->GetGameObject();
+    if (go.Name() != head || go.IsDestroyRequested()) continue;
+    if (slash == std::string_view::npos) return &go;
+    if (platform::Transform* t = root->Find(path.substr(slash + 1))) return &t->GetGameObject();
+  }
+  return nullptr;
+}
+
+Result<void> RunPlayScript(platform::World& world, const PlayScript& script, float frameSeconds) {
+  auto fail = [&](const PlayStep& step, const std::string& why) -> Result<void> {
+    return MakeError(script.file + ": " + step.label + " failed: " + why);
+  };
+  auto& input = world.Service<platform::Input>();
+  for (const PlayStep& step : script.steps) {
+    switch (step.kind) {
+      case PlayStep::Kind::Tap: {
+        auto point = ScreenPoint(world, step.target);
+        if (!point) return fail(step, point.Message());
+        platform::ui::Tap(world, *point);
+        world.Step(frameSeconds);
+        break;
+      }
+      case PlayStep::Kind::Drag: {
+        auto from = ScreenPoint(world, step.target);
+        if (!from) return fail(step, from.Message());
+        auto to = ScreenPoint(world, step.dragTo);
+        if (!to) return fail(step, to.Message());
+        platform::ui::Drag(world, *from, *to, step.dragSteps);
+        world.Step(frameSeconds);
+        break;
+      }
+      case PlayStep::Kind::Wait:
+        world.StepSeconds(step.seconds, frameSeconds);
+        break;
+      case PlayStep::Kind::WaitFrames:
+        world.StepFrames(step.frames, frameSeconds);
+        break;
+      case PlayStep::Kind::Button:
+      case PlayStep::Kind::Key: {
+        auto press = [&](bool down) {
+          if (step.kind == PlayStep::Kind::Button) {
+            input.InjectButton(step.name, down);
+          } else {
+            input.InjectKey(*platform::KeyFromName(step.name), down);
+          }
+        };
+        if (step.tapButton) {
+          press(true);
+          press(false);
+        } else {
+          press(step.down);
+        }
+        world.Step(frameSeconds);
+        break;
+      }
+      case PlayStep::Kind::Type:
+        world.Service<platform::ui::TextInput>().Type(step.name);
+        world.Step(frameSeconds);
+        break;
+      case PlayStep::Kind::Submit:
+        world.Service<platform::ui::TextInput>().Submit();
+        world.Step(frameSeconds);
+        break;
+      case PlayStep::Kind::Expect: {
+        std::string why = Check(world, step.expect);
+        const double deadline = world.GetTime().TimeSinceStart() + step.seconds;
+        while (!why.empty() && world.GetTime().TimeSinceStart() < deadline) {
+          world.Step(frameSeconds);
+          why = Check(world, step.expect);
+        }
+        if (!why.empty()) return fail(step, "expected " + Describe(step.expect) + ", but " + why);
+        break;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#pragma once
+// Play scripts: timed steps that drive the game through the same input path a player's touch
+// takes (tap an object or a point, drag, press buttons, type text), wait, and check what a
+// player would see (status, flags, items, visibility, log lines). The format is described in
+// content/README.md.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/core/Result.h"
+
+namespace platform {
+class GameObject;
+class World;
+}
+
+namespace app {
+
+/// Where a tap or drag happens: an object path (its screen centre) or a screen point.
+struct ScreenTarget {
+  std::string path;
+  std::optional<platform::Vec2> point;
+};
+
+struct PlayStep {
+  enum class Kind { Tap, Drag, Wait, WaitFrames, Button, Key, Type, Submit, Expect };
+  Kind kind = Kind::Wait;
+  std::string label;        ///< how messages name the step ("step 4 (open the box)")
+  ScreenTarget target;      ///< tap, drag start
+  ScreenTarget dragTo;
+  int dragSteps = 10;
+  double seconds = 0.0;     ///< wait; for an expectation, how long it may take to come true
+  int frames = 0;
+  std::string name;         ///< button or key name, text to type
+  bool down = true;         ///< button/key: press (true) or release; "tap": both
+  bool tapButton = false;   ///< button/key pressed and released in one step
+  nlohmann::json expect;    ///< the expectation object
+};
+
+struct PlayScript {
+  std::string file;
+  std::string scene;        ///< empty: the program's scene
+  std::vector<PlayStep> steps;
+};
+
+/// Read and check a script; errors name the file, the JSON pointer and what was expected.
+platform::Result<PlayScript> LoadPlayScript(const std::filesystem::path& file);
+platform::Result<PlayScript> ParsePlayScript(const std::string& text, const std::string& fileName);
+
+/// Run the script's steps on a World whose scene is loaded; frames advance at `frameSeconds`.
+/// Returns an error naming the step whose expectation failed (or whose target is missing).
+platform::Result<void> RunPlayScript(platform::World& world, const PlayScript& script,
+                                     float frameSeconds = 1.0f / 60.0f);
+
+/// An object by '/'-path from a root, active or not ("Main/Canvas/Title/Start").
+platform::GameObject* FindByPath(platform::World& world, std::string_view path);
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using app::ParseCommandLine;
+
+namespace {
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  auto o = ParseCommandLine({"--scene", "Playground", "--headless", "--frames", "30", "--content", "c",
+                             "--data-dir", "d", "--seed", "42", "--play", "p.json", "--validate"});
+  ASSERT_TRUE(o.Ok()) << o.Message();
+  EXPECT_EQ(o->scene, "Playground");
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 30);
+  EXPECT_EQ(o->contentDir, "c");
+  EXPECT_EQ(o->dataDir, "d");
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->playScript, "p.json");
+  EXPECT_TRUE(o->validate);
+}
+
+TEST(CommandLineTest, BadInputGetsAClearError) {
+  const std::pair<std::vector<std::string>, const char*> kCases[] = {
+      {{"--frames"}, "--frames needs"},
+      {{"--frames", "-3"}, "whole number >= 0"},
+      {{"--frames", "ten"}, "got 'ten'"},
+      {{"--seed", "1x"}, "--seed"},
+      {{"--scene", "--headless"}, "needs a scene name"},
+      {{"--fly"}, "unknown option '--fly'"},
+  };
+  for (const auto& [args, message] : kCases) {
+    auto o = ParseCommandLine(args);
+    ASSERT_FALSE(o.Ok()) << args[0];
+    EXPECT_NE(o.Message().find(message), std::string::npos) << o.Message();
+  }
+}
+
+}  // namespace
