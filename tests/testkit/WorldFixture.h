@@ -17,6 +17,9 @@ class WorldFixture : public ::testing::Test {
   platform::Log& log() { return m_world->GetLog(); }
   void Frames(int n, float dt = 1.0f / 60.0f) { m_world->StepFrames(n, dt); }
   void Seconds(double s, float dt = 1.0f / 60.0f) { m_world->StepSeconds(s, dt); }
+  /// Tear the World down while the test's own members (call logs, counters) still live: its
+  /// objects' destroy hooks may still write to them.
+  void TearDown() override { m_world.reset(); }
 
   std::unique_ptr<platform::World> m_world = std::make_unique<platform::World>();
 };

@@ -1,0 +1,86 @@
+#pragma once
+// Internal to platform/physics: the record behind one Bullet collision object, and conversions
+// between the engine's glm types and Bullet's.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+
+namespace platform {
+class Rigidbody;
+}  // namespace platform
+
+namespace platform::detail {
+
+enum class ProxyKind {
+  Static,   ///< one solid collider without a rigid body
+  Body,     ///< a rigid body; its solid colliders are the children of one compound shape
+  Trigger,  ///< one trigger collider, static or following its rigid body
+};
+
+struct PhysicsProxy {
+  ProxyKind kind = ProxyKind::Static;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+  std::unique_ptr<btCompoundShape> compound;  // bodies with several solid colliders (or a turned one)
+  std::unique_ptr<btEmptyShape> empty;        // bodies without any
+  /// Body: its solid colliders (the compound's children, in child order). Static and Trigger:
+  /// exactly one.
+  std::vector<Collider*> colliders;
+  /// Body: the body itself. Trigger: the body it follows, or null when static.
+  Rigidbody* body = nullptr;
+  bool inBullet = false;
+  bool built = false;  // has been in Bullet once (its velocity is live)
+  /// Bodies: the velocity going into the last step (contacts report the speed of impact).
+  Vec3 stepVelocity{0.0f};
+  // The scene pose last given to Bullet (the object's pose, before the collider centre).
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
+
+  /// The collider hit through child index `index` (compound child; ignored otherwise).
+  Collider* ColliderAt(int index) const {
+    if (colliders.empty()) return nullptr;
+    if (kind != ProxyKind::Body) return colliders.front();
+    if (index < 0 || index >= static_cast<int>(colliders.size())) return colliders.front();
+    return colliders[static_cast<size_t>(index)];
+  }
+};
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+inline PhysicsProxy* ProxyOf(const btCollisionObject* object) {
+  return object ? static_cast<PhysicsProxy*>(object->getUserPointer()) : nullptr;
+}
+
+/// The compound child index a contact wrapper belongs to, or -1 for a non-compound object.
+inline int ChildIndexOf(const btCollisionObjectWrapper* wrapper) {
+  if (!wrapper || !wrapper->m_parent) return -1;
+  while (wrapper->m_parent && wrapper->m_parent->m_parent) wrapper = wrapper->m_parent;
+  return wrapper->m_index;
+}
+
+/// Friction between two colliders' materials, static or sliding.
+inline float CombinedFrictionFor(const Collider& a, const Collider& b, bool sliding) {
+  const PhysicsMaterial& ma = a.EffectiveMaterial();
+  const PhysicsMaterial& mb = b.EffectiveMaterial();
+  const PhysicsCombine rule = PhysicsMaterial::Stronger(ma.frictionCombine, mb.frictionCombine);
+  return sliding ? PhysicsMaterial::Combine(ma.dynamicFriction, mb.dynamicFriction, rule)
+                 : PhysicsMaterial::Combine(ma.staticFriction, mb.staticFriction, rule);
+}
+
+inline float CombinedBounceFor(const Collider& a, const Collider& b) {
+  const PhysicsMaterial& ma = a.EffectiveMaterial();
+  const PhysicsMaterial& mb = b.EffectiveMaterial();
+  return PhysicsMaterial::Combine(ma.bounciness, mb.bounciness,
+                                  PhysicsMaterial::Stronger(ma.bounceCombine, mb.bounceCombine));
+}
+
+}  // namespace platform::detail

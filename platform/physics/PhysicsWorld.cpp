@@ -1,0 +1,604 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsProxy.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+using detail::PhysicsProxy;
+using detail::ProxyKind;
+using detail::ToBt;
+using detail::ToQuat;
+using detail::ToVec;
+
+namespace {
+
+// Broadphase groups. Static things never pair with static things, kinematic bodies pair only
+// with what can react to them or report them, and triggers pair with bodies.
+constexpr int kGroupStatic = 1;
+constexpr int kGroupKinematic = 2;
+constexpr int kGroupDynamic = 4;
+constexpr int kGroupStaticTrigger = 8;
+constexpr int kGroupBodyTrigger = 16;
+constexpr int kGroupAll = 31;
+
+void GroupAndMask(const PhysicsProxy& proxy, int& group, int& mask) {
+  switch (proxy.kind) {
+    case ProxyKind::Static:
+      group = kGroupStatic;
+      mask = kGroupDynamic | kGroupBodyTrigger;
+      return;
+    case ProxyKind::Trigger:
+      if (proxy.body) {
+        group = kGroupBodyTrigger;
+        mask = kGroupAll;
+      } else {
+        group = kGroupStaticTrigger;
+        mask = kGroupKinematic | kGroupDynamic | kGroupBodyTrigger;
+      }
+      return;
+    case ProxyKind::Body:
+      if (proxy.body->IsKinematic()) {
+        group = kGroupKinematic;
+        mask = kGroupDynamic | kGroupStaticTrigger | kGroupBodyTrigger;
+      } else {
+        group = kGroupDynamic;
+        mask = kGroupAll;
+      }
+      if (proxy.colliders.empty()) mask = 0;  // a body with only triggers touches nothing itself
+      return;
+  }
+}
+
+// The pair filter also keeps a body's own triggers from reporting the body.
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask)) {
+      return false;
+    }
+    const PhysicsProxy* pa = detail::ProxyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const PhysicsProxy* pb = detail::ProxyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    return !(pa && pb && pa->body && pa->body == pb->body);
+  }
+};
+
+// New contact points take the materials of the two colliders (sliding friction; the step
+// refresh switches resting points to static friction). Stateless, so one hook serves every
+// World at once.
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
+                    const btCollisionObjectWrapper* w1, int, int) {
+  const PhysicsProxy* p0 = detail::ProxyOf(w0->getCollisionObject());
+  const PhysicsProxy* p1 = detail::ProxyOf(w1->getCollisionObject());
+  if (!p0 || !p1) return false;
+  const Collider* c0 = p0->ColliderAt(detail::ChildIndexOf(w0));
+  const Collider* c1 = p1->ColliderAt(detail::ChildIndexOf(w1));
+  if (!c0 || !c1) return false;
+  point.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, true);
+  point.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
+  return true;
+}
+
+btRigidBody& BulletBody(PhysicsProxy& proxy) { return static_cast<btRigidBody&>(*proxy.object); }
+
+// Volume of a child shape, to weigh the centre of mass.
+float ShapeVolume(const btCollisionShape& shape) {
+  btVector3 min, max;
+  btTransform identity;
+  identity.setIdentity();
+  shape.getAabb(identity, min, max);
+  const btVector3 d = max - min;
+  return std::max(d.x() * d.y() * d.z(), 1e-9f);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
+  gContactAddedCallback = &OnContactAdded;
+  m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+  m_broadphase = std::make_unique<btDbvtBroadphase>();
+  m_pairFilter = std::make_unique<PairFilter>();
+  m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
+  m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  m_dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_configuration.get());
+  // Static objects sleep and keep their bounds; the sync updates the bounds of what moved.
+  m_dynamics->setForceUpdateAllAabbs(false);
+  m_dynamics->setGravity(ToBt(m_gravity));
+  m_queryObject = std::make_unique<btCollisionObject>();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& proxy : m_proxies) {
+    RemoveFromBullet(*proxy);
+    for (Collider* c : proxy->colliders) {
+      c->m_proxy = nullptr;
+      c->m_childIndex = -1;
+    }
+    if (proxy->kind == ProxyKind::Body) proxy->body->m_proxy = nullptr;
+  }
+  for (Collider* c : m_colliders) c->m_registered = false;
+  for (Rigidbody* b : m_bodies) b->m_registered = false;
+  m_proxies.clear();
+  m_dynamics.reset();
+  m_solver.reset();
+  m_broadphase.reset();
+  m_pairFilter.reset();
+  m_dispatcher.reset();
+  m_configuration.reset();
+}
+
+void PhysicsWorld::OnPhase(FramePhase phase) {
+  if (phase == FramePhase::PhysicsSimulate) {
+    Simulate();
+  } else if (phase == FramePhase::PhysicsContacts) {
+    ProcessContacts();
+  }
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component& component) {
+  if (auto* collider = dynamic_cast<Collider*>(&component)) {
+    UnregisterCollider(*collider);
+  } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+    UnregisterBody(*body);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::RegisterCollider(Collider& collider) {
+  if (collider.m_registered) return;
+  collider.m_registered = true;
+  if (collider.m_physicsId == 0) collider.m_physicsId = m_nextColliderId++;
+  m_colliders.push_back(&collider);
+  ColliderChanged(collider);
+}
+
+void PhysicsWorld::UnregisterCollider(Collider& collider) {
+  if (!collider.m_registered) return;
+  collider.m_registered = false;
+  std::erase(m_colliders, &collider);
+  if (collider.m_queuedDirty) {
+    std::erase(m_dirtyColliders, &collider);
+    collider.m_queuedDirty = false;
+  }
+  PhysicsProxy* body = collider.m_proxy && collider.m_proxy->kind == ProxyKind::Body ? collider.m_proxy : nullptr;
+  DetachCollider(collider);
+  // The compound must not outlive the shape it points at.
+  if (body) {
+    RebuildBody(*body);
+    std::erase(m_dirtyBodies, body);
+  }
+  collider.m_shape.reset();
+  EndPairsOf(collider);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+  if (!collider.m_registered || collider.m_queuedDirty) return;
+  collider.m_queuedDirty = true;
+  m_dirtyColliders.push_back(&collider);
+  m_structureDirty = true;
+}
+
+void PhysicsWorld::RegisterBody(Rigidbody& body) {
+  if (body.m_registered) return;
+  body.m_registered = true;
+  m_bodies.push_back(&body);
+
+  auto proxy = std::make_unique<PhysicsProxy>();
+  proxy->kind = ProxyKind::Body;
+  proxy->body = &body;
+  proxy->empty = std::make_unique<btEmptyShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(body.m_mass, nullptr, proxy->empty.get());
+  proxy->object = std::make_unique<btRigidBody>(info);
+  proxy->object->setUserPointer(proxy.get());
+  body.m_proxy = proxy.get();
+  m_dirtyBodies.push_back(proxy.get());
+  m_proxies.push_back(std::move(proxy));
+  m_structureDirty = true;
+
+  // Colliders below it may belong to it now.
+  for (Collider* c : body.GetGameObject().GetComponentsInChildren<Collider>()) ColliderChanged(*c);
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody& body) {
+  if (!body.m_registered) return;
+  PhysicsProxy* proxy = body.m_proxy;
+  btRigidBody& rb = BulletBody(*proxy);
+  if (!body.m_kinematic) {
+    body.m_velocity = ToVec(rb.getLinearVelocity());
+    body.m_angularVelocity = ToVec(rb.getAngularVelocity());
+  }
+  body.m_registered = false;
+  std::erase(m_bodies, &body);
+  std::erase(m_dirtyBodies, proxy);
+
+  // Its colliders and the triggers following it become static or find another body.
+  std::vector<Collider*> orphans = proxy->colliders;
+  for (auto& other : m_proxies) {
+    if (other->kind == ProxyKind::Trigger && other->body == &body) orphans.push_back(other->colliders.front());
+  }
+  for (Collider* c : orphans) {
+    DetachCollider(*c);
+    ColliderChanged(*c);
+  }
+  body.m_proxy = nullptr;
+  DestroyProxy(*proxy);
+  m_structureDirty = true;
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
+  if (!body.m_registered || !body.m_proxy) return;
+  PhysicsProxy& proxy = *body.m_proxy;
+  const bool wasIn = proxy.inBullet;
+  if (wasIn) RemoveFromBullet(proxy);
+  btRigidBody& rb = BulletBody(proxy);
+  if (proxy.built && !(rb.getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
+    body.m_velocity = ToVec(rb.getLinearVelocity());
+    body.m_angularVelocity = ToVec(rb.getAngularVelocity());
+  }
+  int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  if (body.m_kinematic) {
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb.setMassProps(0.0f, btVector3(0, 0, 0));
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    btVector3 inertia(0, 0, 0);
+    if (!proxy.colliders.empty()) {
+      rb.getCollisionShape()->calculateLocalInertia(body.m_mass, inertia);
+    } else {
+      inertia = btVector3(1, 1, 1) * (0.1f * body.m_mass);
+    }
+    rb.setMassProps(body.m_mass, inertia);
+    rb.setLinearVelocity(ToBt(body.m_velocity));
+    rb.setAngularVelocity(ToBt(body.m_angularVelocity));
+  }
+  rb.setCollisionFlags(flags);
+  const bool gravity = body.m_useGravity && !body.m_kinematic;
+  rb.setFlags(gravity ? (rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (rb.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+  rb.setGravity(gravity ? ToBt(m_appliedGravity) : btVector3(0, 0, 0));
+  rb.setAngularFactor(btVector3(body.m_freezeRotation[0] ? 0.0f : 1.0f, body.m_freezeRotation[1] ? 0.0f : 1.0f,
+                                body.m_freezeRotation[2] ? 0.0f : 1.0f));
+  rb.setLinearFactor(btVector3(body.m_freezePosition[0] ? 0.0f : 1.0f, body.m_freezePosition[1] ? 0.0f : 1.0f,
+                               body.m_freezePosition[2] ? 0.0f : 1.0f));
+  rb.setDamping(0.0f, 0.0f);
+  rb.updateInertiaTensor();
+  if (wasIn) AddToBullet(proxy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure: which Bullet object holds which collider
+
+void PhysicsWorld::SyncTransforms() { Flush(); }
+
+void PhysicsWorld::Flush() {
+  // A pose sync can find a changed scale, which needs new shapes, which sets new poses.
+  for (int pass = 0; pass < 3; ++pass) {
+    if (m_structureDirty) RebuildStructure();
+    if (m_world.TransformEpoch() == m_syncedEpoch) return;
+    SyncPoses();
+    if (!m_structureDirty) return;
+  }
+}
+
+Rigidbody* PhysicsWorld::OwnerBody(const Collider& collider) const {
+  for (const Transform* t = &collider.GetTransform(); t; t = t->Parent()) {
+    for (const auto& component : t->GetGameObject().Components()) {
+      if (auto* body = dynamic_cast<Rigidbody*>(component.get()); body && body->m_registered) return body;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::RebuildStructure() {
+  m_structureDirty = false;
+  std::vector<Collider*> dirty = std::move(m_dirtyColliders);
+  m_dirtyColliders.clear();
+  for (Collider* c : dirty) {
+    c->m_queuedDirty = false;
+    if (!c->m_registered) continue;
+    DetachCollider(*c);
+    AttachCollider(*c);
+  }
+  std::vector<PhysicsProxy*> bodies = std::move(m_dirtyBodies);
+  m_dirtyBodies.clear();
+  // Bodies in registration order, so rebuilding is deterministic.
+  std::sort(bodies.begin(), bodies.end());
+  bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
+  for (Rigidbody* b : m_bodies) {
+    if (std::binary_search(bodies.begin(), bodies.end(), b->m_proxy)) RebuildBody(*b->m_proxy);
+  }
+  m_hasNestedBodies = false;
+  for (Rigidbody* b : m_bodies) {
+    for (const Transform* t = b->GetTransform().Parent(); t && !m_hasNestedBodies; t = t->Parent()) {
+      if (Rigidbody* outer = t->GetGameObject().GetComponent<Rigidbody>(); outer && outer->m_registered) {
+        m_hasNestedBodies = true;
+      }
+    }
+  }
+  m_syncedEpoch = ~uint64_t{0};
+}
+
+void PhysicsWorld::DetachCollider(Collider& collider) {
+  PhysicsProxy* proxy = collider.m_proxy;
+  if (!proxy) return;
+  collider.m_proxy = nullptr;
+  collider.m_childIndex = -1;
+  if (proxy->kind == ProxyKind::Body) {
+    std::erase(proxy->colliders, &collider);
+    if (proxy->compound) {
+      for (int i = proxy->compound->getNumChildShapes() - 1; i >= 0; --i) {
+        if (proxy->compound->getChildShape(i) == collider.m_shape.get()) proxy->compound->removeChildShapeByIndex(i);
+      }
+    } else if (proxy->object->getCollisionShape() == collider.m_shape.get()) {
+      proxy->object->setCollisionShape(proxy->empty.get());
+    }
+    m_dirtyBodies.push_back(proxy);
+    m_structureDirty = true;
+  } else {
+    DestroyProxy(*proxy);
+  }
+}
+
+void PhysicsWorld::AttachCollider(Collider& collider) {
+  Rigidbody* owner = OwnerBody(collider);
+  const Transform& t = collider.GetTransform();
+  const Vec3 scale = glm::abs(t.LossyScale());
+  collider.m_shape = collider.BuildShape(scale, owner && !collider.m_isTrigger);
+  collider.m_shapeScale = scale;
+
+  if (!collider.m_isTrigger && owner) {
+    PhysicsProxy* proxy = owner->m_proxy;
+    proxy->colliders.push_back(&collider);
+    collider.m_proxy = proxy;
+    m_dirtyBodies.push_back(proxy);
+    m_structureDirty = true;
+    return;
+  }
+  auto proxy = std::make_unique<PhysicsProxy>();
+  proxy->kind = collider.m_isTrigger ? ProxyKind::Trigger : ProxyKind::Static;
+  proxy->body = collider.m_isTrigger ? owner : nullptr;
+  proxy->colliders.push_back(&collider);
+  proxy->object = std::make_unique<btCollisionObject>();
+  btCollisionObject& object = *proxy->object;
+  object.setUserPointer(proxy.get());
+  object.setCollisionShape(collider.m_shape.get());
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  flags |= proxy->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (collider.m_isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object.setCollisionFlags(flags);
+  proxy->position = t.Position();
+  proxy->rotation = t.Rotation();
+  proxy->scale = t.LossyScale();
+  object.setWorldTransform(ToBt(collider.WorldCenter(), proxy->rotation));
+  collider.m_proxy = proxy.get();
+  AddToBullet(*proxy);
+  m_proxies.push_back(std::move(proxy));
+}
+
+void PhysicsWorld::RebuildBody(PhysicsProxy& proxy) {
+  Rigidbody& body = *proxy.body;
+  btRigidBody& rb = BulletBody(proxy);
+  if (proxy.inBullet) RemoveFromBullet(proxy);
+  std::sort(proxy.colliders.begin(), proxy.colliders.end(),
+            [](const Collider* a, const Collider* b) { return a->m_physicsId < b->m_physicsId; });
+
+  const Transform& t = body.GetTransform();
+  const Vec3 position = t.Position();
+  const Quat rotation = t.Rotation();
+  const Quat inverse = glm::inverse(rotation);
+  proxy.position = position;
+  proxy.rotation = rotation;
+  proxy.scale = t.LossyScale();
+
+  // Children relative to the body's frame, then shifted so the centre of mass is the origin.
+  Vec3 weighted(0.0f);
+  float volume = 0.0f;
+  for (Collider* c : proxy.colliders) {
+    c->m_childPosition = inverse * (c->WorldCenter() - position);
+    c->m_childRotation = glm::normalize(inverse * c->GetTransform().Rotation());
+    const float v = ShapeVolume(*c->m_shape);
+    weighted += c->m_childPosition * v;
+    volume += v;
+  }
+  body.m_centerOfMass = volume > 0.0f ? weighted / volume : Vec3(0.0f);
+
+  proxy.compound.reset();
+  const bool single = proxy.colliders.size() == 1 &&
+                      math::Angle(proxy.colliders[0]->m_childRotation, math::Identity()) < 1e-3f;
+  if (single) {
+    // One collider around the centre of mass needs no compound: cheaper contacts and casts.
+    proxy.colliders[0]->m_childIndex = 0;
+    rb.setCollisionShape(proxy.colliders[0]->m_shape.get());
+  } else if (!proxy.colliders.empty()) {
+    proxy.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(proxy.colliders.size()));
+    for (size_t i = 0; i < proxy.colliders.size(); ++i) {
+      Collider* c = proxy.colliders[i];
+      proxy.compound->addChildShape(ToBt(c->m_childPosition - body.m_centerOfMass, c->m_childRotation), c->m_shape.get());
+      c->m_childIndex = static_cast<int>(i);
+    }
+    rb.setCollisionShape(proxy.compound.get());
+  } else {
+    rb.setCollisionShape(proxy.empty.get());
+  }
+  const btTransform pose = ToBt(position + rotation * body.m_centerOfMass, rotation);
+  rb.setWorldTransform(pose);
+  rb.setInterpolationWorldTransform(pose);
+  BodySettingsChanged(body);  // mass properties for the new shape
+  AddToBullet(proxy);
+}
+
+void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
+  if (proxy.inBullet) return;
+  int group = 0;
+  int mask = 0;
+  GroupAndMask(proxy, group, mask);
+  if (proxy.kind == ProxyKind::Body) {
+    btRigidBody& rb = BulletBody(proxy);
+    m_dynamics->addRigidBody(&rb, group, mask);
+    rb.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    m_dynamics->addCollisionObject(proxy.object.get(), group, mask);
+    // Static things sleep so the step leaves their bounds alone; things following a body stay
+    // awake so their pairs are tested.
+    proxy.object->forceActivationState(proxy.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  }
+  proxy.inBullet = true;
+  proxy.built = true;
+}
+
+void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
+  if (!proxy.inBullet) return;
+  if (proxy.kind == ProxyKind::Body) {
+    m_dynamics->removeRigidBody(&BulletBody(proxy));
+  } else {
+    m_dynamics->removeCollisionObject(proxy.object.get());
+  }
+  proxy.inBullet = false;
+}
+
+void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
+  RemoveFromBullet(proxy);
+  std::erase(m_dirtyBodies, &proxy);
+  auto it = std::find_if(m_proxies.begin(), m_proxies.end(), [&](const auto& p) { return p.get() == &proxy; });
+  if (it != m_proxies.end()) m_proxies.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poses
+
+void PhysicsWorld::SyncPoses() {
+  for (auto& proxy : m_proxies) SyncProxyPose(*proxy);
+  if (!m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
+}
+
+bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
+  if (proxy.kind == ProxyKind::Body) {
+    Rigidbody& body = *proxy.body;
+    const Transform& t = body.GetTransform();
+    const Vec3 position = t.Position();
+    const Quat rotation = t.Rotation();
+    const Quat inverse = glm::inverse(rotation);
+    // Colliders that moved within the body, or were rescaled, rebuild it.
+    for (Collider* c : proxy.colliders) {
+      if (glm::abs(c->GetTransform().LossyScale()) != c->m_shapeScale) {
+        ColliderChanged(*c);
+      } else if (&c->GetGameObject() != &body.GetGameObject() &&
+                 (inverse * (c->WorldCenter() - position) != c->m_childPosition ||
+                  glm::normalize(inverse * c->GetTransform().Rotation()) != c->m_childRotation)) {
+        m_dirtyBodies.push_back(&proxy);
+        m_structureDirty = true;
+      }
+    }
+    if (position == proxy.position && rotation == proxy.rotation) return false;
+    proxy.position = position;
+    proxy.rotation = rotation;
+    btRigidBody& rb = BulletBody(proxy);
+    const btTransform pose = ToBt(position + rotation * body.m_centerOfMass, rotation);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);  // a teleport: no velocity from the jump
+    if (proxy.inBullet) m_dynamics->updateSingleAabb(&rb);
+    return true;
+  }
+  Collider& c = *proxy.colliders.front();
+  const Transform& t = c.GetTransform();
+  const Vec3 position = t.Position();
+  const Quat rotation = t.Rotation();
+  const Vec3 scale = t.LossyScale();
+  if (scale != proxy.scale) {
+    ColliderChanged(c);
+    return false;
+  }
+  if (position == proxy.position && rotation == proxy.rotation) return false;
+  proxy.position = position;
+  proxy.rotation = rotation;
+  const btTransform pose = ToBt(c.WorldCenter(), rotation);
+  proxy.object->setWorldTransform(pose);
+  proxy.object->setInterpolationWorldTransform(pose);
+  if (proxy.inBullet) m_dynamics->updateSingleAabb(proxy.object.get());
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::Simulate() {
+  Flush();
+  const float dt = m_world.GetTime().FixedDeltaTime();
+  if (m_gravity != m_appliedGravity) {
+    m_appliedGravity = m_gravity;
+    m_dynamics->setGravity(ToBt(m_gravity));
+  }
+  PrepareBodies(dt);
+  RefreshFriction();
+  // Exactly one fixed step: no accumulator, no interpolation.
+  m_dynamics->stepSimulation(dt, 0, dt);
+  ++m_stepCount;
+  WriteBack();
+}
+
+void PhysicsWorld::PrepareBodies(float dt) {
+  for (Rigidbody* body : m_bodies) {
+    PhysicsProxy& proxy = *body->m_proxy;
+    btRigidBody& rb = BulletBody(proxy);
+    if (body->m_movePosition || body->m_moveRotation) {
+      const Quat rotation = body->m_moveRotation.value_or(ToQuat(rb.getWorldTransform().getRotation()));
+      const Vec3 position = body->m_movePosition.value_or(
+          ToVec(rb.getWorldTransform().getOrigin()) - ToQuat(rb.getWorldTransform().getRotation()) * body->m_centerOfMass);
+      const btTransform target = ToBt(position + rotation * body->m_centerOfMass, rotation);
+      rb.setWorldTransform(target);
+      // A kinematic body keeps its previous pose as the start of the step's motion, so Bullet
+      // derives the velocity that carries what rests on it. A dynamic body is simply placed.
+      if (!body->m_kinematic) rb.setInterpolationWorldTransform(target);
+    }
+    if (body->m_kinematic) {
+      body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
+      proxy.stepVelocity = Vec3(0.0f);
+      continue;
+    }
+    if (body->m_pendingForce != Vec3(0.0f)) rb.applyCentralForce(ToBt(body->m_pendingForce));
+    if (body->m_pendingTorque != Vec3(0.0f)) rb.applyTorque(ToBt(body->m_pendingTorque));
+    body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
+    if (body->m_drag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + body->m_drag * dt)));
+    if (body->m_angularDrag > 0.0f) {
+      rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + body->m_angularDrag * dt)));
+    }
+    proxy.stepVelocity = ToVec(rb.getLinearVelocity());
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  const bool wasSynced = m_world.TransformEpoch() == m_syncedEpoch;
+  for (Rigidbody* body : m_bodies) {
+    const bool moved = body->m_movePosition || body->m_moveRotation;
+    body->m_movePosition.reset();
+    body->m_moveRotation.reset();
+    if (body->m_kinematic && !moved) continue;
+    PhysicsProxy& proxy = *body->m_proxy;
+    const btTransform& pose = BulletBody(proxy).getWorldTransform();
+    const Quat rotation = ToQuat(pose.getRotation());
+    const Vec3 position = ToVec(pose.getOrigin()) - rotation * body->m_centerOfMass;
+    Transform& t = body->GetTransform();
+    t.SetPositionAndRotation(position, rotation);
+    // Remember what the Transform now says, so the next sync sees no teleport.
+    proxy.position = t.Position();
+    proxy.rotation = t.Rotation();
+  }
+  // Triggers that follow a body.
+  for (auto& proxy : m_proxies) {
+    if (proxy->kind == ProxyKind::Trigger && proxy->body) SyncProxyPose(*proxy);
+  }
+  if (wasSynced && !m_hasNestedBodies && !m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
+}
+
+}  // namespace platform

@@ -1,0 +1,254 @@
+#pragma once
+// PhysicsWorld: the World's physics service. It keeps the Bullet world in step with the scene's
+// rigid bodies and colliders, runs one simulation step per World physics step (the World's
+// fixed step, FramePhase::PhysicsSimulate), writes dynamic bodies back to their Transforms,
+// reports contacts (FramePhase::PhysicsContacts) and answers queries. The rules the game relies
+// on are listed in platform/physics/README.md; the important ones are repeated at each call.
+//
+// Poses: a Transform written by the game reaches the physics world before the next query or
+// step (skipped when World::TransformEpoch() says nothing moved).
+//
+// Contacts: after each step every behaviour on the objects of a touching pair that derives from
+// CollisionListener or TriggerListener is told (enter, stay each step, exit), the collider's
+// object first, then its rigid body's object when that is another one; the lower PhysicsId side
+// of a pair first; pairs in order of (lower id, higher id), exits before enters and stays.
+// Collision notifications need a dynamic (non-kinematic) body on one side, trigger
+// notifications a trigger on one side and a rigid body (kinematic counts) on either. A collider
+// that is disabled, deactivated or destroyed while touching ends its pairs at once, inside that
+// call, with exits to both sides' active behaviours.
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/WorldService.h"
+#include "platform/physics/CollisionListener.h"
+#include "platform/physics/RaycastHit.h"
+
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btConvexShape;
+class btDbvtBroadphase;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btOverlapFilterCallback;
+class btSequentialImpulseConstraintSolver;
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+class World;
+namespace detail {
+struct PhysicsProxy;
+struct QueryFilter;
+}  // namespace detail
+
+/// Every layer.
+inline constexpr int kAllLayers = ~0;
+/// A cast length without limit.
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+/// Whether a query sees trigger colliders.
+enum class QueryTriggerInteraction {
+  UseGlobal,  ///< the world's setting QueriesHitTriggers() (true by default)
+  Ignore,
+  Collide,
+};
+
+class PhysicsWorld final : public WorldService {
+ public:
+  /// Two surfaces closer than this count as touching: overlap and check tests, the start of a
+  /// cast, and contact notifications.
+  static constexpr float kTouchTolerance = 1e-3f;
+  /// Resting contacts that the solver leaves slightly apart still count as touching up to this
+  /// distance for collision notifications (triggers use kTouchTolerance).
+  static constexpr float kCollisionContactTolerance = 0.01f;
+
+  explicit PhysicsWorld(World& world);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Settings.
+  /// Acceleration of every body that uses gravity, units/s^2. Default (0, -9.81, 0).
+  const Vec3& Gravity() const { return m_gravity; }
+  void SetGravity(const Vec3& gravity) { m_gravity = gravity; }
+  /// What QueryTriggerInteraction::UseGlobal means. Default true.
+  bool QueriesHitTriggers() const { return m_queriesHitTriggers; }
+  void SetQueriesHitTriggers(bool hit) { m_queriesHitTriggers = hit; }
+
+  // Casts. `direction` need not be unit length; a zero direction, a zero or negative length, or a
+  // negative radius finds nothing. Lengths may be kInfinity.
+  // First-hit forms: the nearest collider, ignoring colliders that the cast touches or overlaps
+  // at its start. All-hits forms: one hit per collider (its nearest), sorted by distance, equal
+  // distances in PhysicsId order; a shape cast (sphere, capsule, box) reports a collider it
+  // touches at its start at distance 0 with point Vec3(0) and normal -direction. A ray never
+  // reports a convex collider its origin is inside of, in either form.
+  std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                    float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                     float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::optional<RaycastHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                       float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                        float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  /// `point1`, `point2`: centres of the capsule's two cap spheres.
+  std::optional<RaycastHit> CapsuleCast(const Vec3& point1, const Vec3& point2, float radius,
+                                        const Vec3& direction, float maxDistance = kInfinity,
+                                        int layerMask = kAllLayers,
+                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<RaycastHit> CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius,
+                                         const Vec3& direction, float maxDistance = kInfinity,
+                                         int layerMask = kAllLayers,
+                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::optional<RaycastHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Vec3& direction,
+                                    const Quat& orientation = Quat(1, 0, 0, 0),
+                                    float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<RaycastHit> BoxCastAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction,
+                                     const Quat& orientation = Quat(1, 0, 0, 0),
+                                     float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Overlap tests: the colliders that touch the shape (within kTouchTolerance), in PhysicsId
+  // order. The pointers are valid until colliders are destroyed; do not keep them.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<Collider*> OverlapCapsule(const Vec3& point1, const Vec3& point2, float radius,
+                                        int layerMask = kAllLayers,
+                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                    const Quat& orientation = Quat(1, 0, 0, 0), int layerMask = kAllLayers,
+                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  bool CheckSphere(const Vec3& center, float radius, int layerMask = kAllLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  bool CheckCapsule(const Vec3& point1, const Vec3& point2, float radius, int layerMask = kAllLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  bool CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = Quat(1, 0, 0, 0),
+                int layerMask = kAllLayers,
+                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  /// The point of `collider` nearest to `point`; `point` itself when inside (see Collider).
+  Vec3 ClosestPoint(const Collider& collider, const Vec3& point);
+
+  /// Bring the physics world up to date with the scene now (queries and the step do it).
+  void SyncTransforms();
+  /// Number of simulation steps run so far.
+  uint64_t StepCount() const { return m_stepCount; }
+
+  /// The Bullet world underneath, for tools and benchmarks. Objects carry a PhysicsProxy as user
+  /// pointer; do not add or remove objects through it.
+  btDiscreteDynamicsWorld& BulletWorld() { return *m_dynamics; }
+
+  void OnPhase(FramePhase phase) override;
+  void OnComponentDestroyed(Component& component) override;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct PairKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    auto operator<=>(const PairKey&) const = default;
+  };
+  struct PairState {
+    Ref<Collider> low;
+    Ref<Collider> high;
+    bool trigger = false;
+    bool entered = false;  // its enter notification went out (so it owes an exit)
+  };
+  enum class EventKind { Enter, Stay, Exit };
+  struct ContactEvent {
+    EventKind kind = EventKind::Enter;
+    bool trigger = false;
+    PairKey key;
+    Ref<Collider> low;
+    Ref<Collider> high;
+    /// As seen from the low side: normals point from high towards low.
+    std::vector<ContactPoint> contacts;
+    Vec3 relativeVelocity{0.0f};  // low's body minus high's
+  };
+
+  // Registration, called by the components' enable and disable hooks.
+  void RegisterCollider(Collider& collider);
+  void UnregisterCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void MaterialChanged(Collider& collider);
+  void RegisterBody(Rigidbody& body);
+  void UnregisterBody(Rigidbody& body);
+  void BodySettingsChanged(Rigidbody& body);
+
+  // Keeping Bullet in step with the scene (PhysicsWorld.cpp).
+  void Flush();
+  void RebuildStructure();
+  void DetachCollider(Collider& collider);
+  void AttachCollider(Collider& collider);
+  Rigidbody* OwnerBody(const Collider& collider) const;
+  void RebuildBody(detail::PhysicsProxy& proxy);
+  void AddToBullet(detail::PhysicsProxy& proxy);
+  void RemoveFromBullet(detail::PhysicsProxy& proxy);
+  void DestroyProxy(detail::PhysicsProxy& proxy);
+  void SyncPoses();
+  bool SyncProxyPose(detail::PhysicsProxy& proxy);
+  void Simulate();
+  void PrepareBodies(float dt);
+  void WriteBack();
+
+  // Queries (PhysicsQueries.cpp).
+  detail::QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers) const;
+  float EffectiveLength(const Vec3& origin, float maxDistance, float radius) const;
+  std::optional<RaycastHit> SweepFirst(const btConvexShape& shape, const Vec3& center, const Quat& rotation,
+                                       const Vec3& direction, float maxDistance, const detail::QueryFilter& filter);
+  std::vector<RaycastHit> SweepAll(const btConvexShape& shape, const Vec3& center, const Quat& rotation,
+                                   const Vec3& direction, float maxDistance, const detail::QueryFilter& filter);
+  void Overlap(const btCollisionShape& shape, const Vec3& center, const Quat& rotation, const detail::QueryFilter& filter,
+               bool stopAtFirst, std::vector<Collider*>& out);
+
+  // Contacts (PhysicsContacts.cpp).
+  void ProcessContacts();
+  void RefreshFriction();
+  void EndPairsOf(Collider& collider);
+  void FlushPendingEvents();
+  void Deliver(const ContactEvent& event);
+
+  World& m_world;
+  Vec3 m_gravity{0.0f, -9.81f, 0.0f};
+  Vec3 m_appliedGravity{0.0f, -9.81f, 0.0f};
+  bool m_queriesHitTriggers = true;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
+  std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  std::unique_ptr<btDbvtBroadphase> m_broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
+  std::unique_ptr<btOverlapFilterCallback> m_pairFilter;
+  std::unique_ptr<btCollisionObject> m_queryObject;
+
+  std::vector<std::unique_ptr<detail::PhysicsProxy>> m_proxies;
+  std::vector<Collider*> m_colliders;  // registered, registration order
+  std::vector<Rigidbody*> m_bodies;    // registered, registration order
+  std::vector<Collider*> m_dirtyColliders;
+  std::vector<detail::PhysicsProxy*> m_dirtyBodies;
+  bool m_structureDirty = false;
+  bool m_hasNestedBodies = false;
+  uint64_t m_syncedEpoch = ~uint64_t{0};
+  uint64_t m_nextColliderId = 1;
+  uint64_t m_stepCount = 0;
+
+  std::map<PairKey, PairState> m_touching;
+  std::vector<ContactEvent> m_pendingEvents;
+  bool m_dispatching = false;
+};
+
+}  // namespace platform
