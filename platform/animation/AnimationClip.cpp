@@ -12,7 +12,7 @@ namespace {
 constexpr double kRootMotionSlice = 1.0 / 32.0;
 
 template <class T>
-bool ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
+bool ReadCurveOf(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
                AnimationCurve<T>& out) {
   // A constant is written as the bare value; a curve as [{"time": t, "value": v}, ...].
   auto readValue = [&](const nlohmann::json& v, const std::string& ptr, T& value) {
@@ -73,32 +73,70 @@ bool ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::strin
 
 }  // namespace
 
-RootMotionDelta AnimationClip::RootMotion(double from, double to) const {
+RootMotionDelta AnimationClip::RootMotion(double from, double to, const Vec3& addedVelocity,
+                                         float addedAngularSpeedY) const {
   RootMotionDelta delta;
-  if (!HasRootMotion()) return delta;
+  const bool added = addedVelocity != Vec3(0.0f) || addedAngularSpeedY != 0.0f;
+  if (!HasRootMotion() && !added) return delta;
+  if (to < from) {
+    // Backward: start where the forward stretch ends and walk it back to its start, so the
+    // step is the forward one undone, seen from the heading at its end.
+    const RootMotionDelta forward = RootMotion(to, from, addedVelocity, addedAngularSpeedY);
+    delta.yawDegrees = -forward.yawDegrees;
+    delta.position = math::AngleAxis(delta.yawDegrees, math::Up()) * -forward.position;
+    return delta;
+  }
   if (!loop) {
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
   }
-  const double span = to - from;
-  if (span <= 0.0) return delta;
-  const int slices = std::max(1, static_cast<int>(std::ceil(span / kRootMotionSlice)));
-  const double step = span / slices;
-  const float seconds = static_cast<float>(step * length);
-  for (int i = 0; i < slices; ++i) {
-    const double mid = from + (i + 0.5) * step;
-    const float phase = static_cast<float>(loop ? mid - std::floor(mid) : mid);
-    const float turn = angularSpeedY.Evaluate(phase) * seconds;
+  if (to <= from) return delta;
+  // Slice edges also fall on the curves' keys, so a step in a curve is followed exactly.
+  std::vector<float> edges;
+  for (const auto& k : velocity.Keys()) edges.push_back(k.time);
+  for (const auto& k : angularSpeedY.Keys()) edges.push_back(k.time);
+  std::sort(edges.begin(), edges.end());
+  double t = from;
+  while (t < to) {
+    const double pass = loop ? std::floor(t) : 0.0;
+    double end = std::min({to, pass + 1.0, t + kRootMotionSlice});
+    for (const float e : edges) {
+      const double edge = pass + e;
+      if (edge > t + 1e-9 && edge < end) {
+        end = edge;
+        break;
+      }
+    }
+    const double mid = 0.5 * (t + end);
+    const float phase = static_cast<float>(mid - pass);
+    const float seconds = static_cast<float>((end - t) * length);
+    const float turn = (angularSpeedY.Evaluate(phase) + addedAngularSpeedY) * seconds;
     // Move along the heading at the middle of the slice, so a turning walk curves.
     const Quat heading = math::AngleAxis(delta.yawDegrees + turn * 0.5f, math::Up());
-    delta.position += heading * (velocity.Evaluate(phase) * seconds);
+    delta.position += heading * ((velocity.Evaluate(phase) + addedVelocity) * seconds);
     delta.yawDegrees += turn;
+    t = end;
   }
   return delta;
 }
 
+bool AnimationClip::ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
+                              AnimationCurve<float>& out) {
+  return ReadCurveOf(reader, node, pointer, out);
+}
+
+bool AnimationClip::ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
+                              AnimationCurve<Vec3>& out) {
+  return ReadCurveOf(reader, node, pointer, out);
+}
+
+float AnimationClip::Phase(double normalizedTime) const {
+  if (loop) return static_cast<float>(normalizedTime - std::floor(normalizedTime));
+  return static_cast<float>(std::clamp(normalizedTime, 0.0, 1.0));
+}
+
 const std::vector<std::string_view>& AnimationClip::FieldNames() {
-  static const std::vector<std::string_view> kNames = {"length", "loop", "rootMotion", "events"};
+  static const std::vector<std::string_view> kNames = {"length", "loop", "rootMotion", "events", "bones"};
   return kNames;
 }
 
@@ -114,10 +152,29 @@ void AnimationClip::ReadFields(AssetReader& reader, const nlohmann::json& object
     const std::string rootPtr = AssetReader::Child(pointer, "rootMotion");
     if (reader.CheckObject(*root, rootPtr, {"velocity", "angularSpeedY"})) {
       if (const nlohmann::json* v = AssetReader::Field(*root, "velocity")) {
-        ReadCurve(reader, *v, AssetReader::Child(rootPtr, "velocity"), clip.velocity);
+        ReadCurveOf(reader, *v, AssetReader::Child(rootPtr, "velocity"), clip.velocity);
       }
       if (const nlohmann::json* w = AssetReader::Field(*root, "angularSpeedY")) {
-        ReadCurve(reader, *w, AssetReader::Child(rootPtr, "angularSpeedY"), clip.angularSpeedY);
+        ReadCurveOf(reader, *w, AssetReader::Child(rootPtr, "angularSpeedY"), clip.angularSpeedY);
+      }
+    }
+  }
+
+  if (const nlohmann::json* bones = AssetReader::Field(object, "bones")) {
+    const std::string bonesPtr = AssetReader::Child(pointer, "bones");
+    if (!bones->is_object()) {
+      reader.Fail(bonesPtr, std::string("expected an object of bone name -> position, got ") +
+                                AssetReader::Describe(*bones));
+    } else {
+      for (const auto& [name, value] : bones->items()) {
+        const std::optional<HumanBodyBones> bone = FindBone(name);
+        if (!bone) {
+          reader.Fail(AssetReader::Child(bonesPtr, name), "unknown bone '" + name + "' (expected Hips, Spine, Chest, "
+                                                          "Neck, Head, LeftEye, RightEye, Left/Right + UpperArm, "
+                                                          "LowerArm, Hand, UpperLeg, LowerLeg or Foot)");
+          continue;
+        }
+        ReadCurveOf(reader, value, AssetReader::Child(bonesPtr, name), clip.bones[static_cast<size_t>(*bone)]);
       }
     }
   }

@@ -1,10 +1,12 @@
 #pragma once
 // AnimationClip: the timing of one animation as the simulation needs it: its length, whether
-// it loops, its root motion and its events. Poses themselves are not simulated; a clip says
-// how long a motion lasts, how far it carries the object and when its events fall.
+// it loops, its root motion, its events and where it puts the few humanoid bones the game
+// reads back. There is no skinned skeleton; a clip says how long a motion lasts, how far it
+// carries the object, when its events fall and where the hands, feet and head are.
 // Clips are immutable once loaded and shared between every animator that plays them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "platform/animation/AnimationCurve.h"
 #include "platform/animation/AssetReader.h"
+#include "platform/animation/HumanoidRig.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
@@ -44,13 +47,25 @@ struct AnimationClip {
   AnimationCurve<float> angularSpeedY;
   /// Sorted by time.
   std::vector<AnimationEvent> events;
+  /// Bone positions in the root frame (local units, feet at y = 0), over normalized time; an
+  /// empty curve leaves that bone to the standard pose.
+  std::array<AnimationCurve<Vec3>, kHumanBoneCount> bones;
 
   bool HasRootMotion() const { return !velocity.Empty() || !angularSpeedY.Empty(); }
+  bool HasBone(HumanBodyBones bone) const { return !bones[static_cast<size_t>(bone)].Empty(); }
 
-  /// Root motion of playing forward from normalized time `from` to `to` (to >= from; both may
-  /// exceed 1). A looping clip repeats its curves every pass; a clip that does not loop stops
-  /// moving at its end. The position follows the turn made during the stretch.
-  RootMotionDelta RootMotion(double from, double to) const;
+  /// Root motion of playing from normalized time `from` to `to` (both may exceed 1). A looping
+  /// clip repeats its curves every pass; a clip that does not loop stops moving at its ends.
+  /// The position follows the turn made during the stretch. Playing backward (to < from)
+  /// retraces the path: the motion of the stretch forward, undone. `addedVelocity` (local
+  /// units per second) and `addedAngularSpeedY` (degrees per second) join the curves, as a
+  /// state's parameter blend gives them.
+  RootMotionDelta RootMotion(double from, double to, const Vec3& addedVelocity = Vec3(0.0f),
+                             float addedAngularSpeedY = 0.0f) const;
+
+  /// The phase of normalized time `normalizedTime` in one pass (0..1): its fraction for a
+  /// looping clip, clamped to the pass for one that does not loop.
+  float Phase(double normalizedTime) const;
 
   /// Calls `fire(event)` for every event whose time playback crosses going from `from` to `to`
   /// (from < time + k <= to for each pass k, or from <= ... when `includeFrom`). A looping clip
@@ -58,11 +73,16 @@ struct AnimationClip {
   template <class Fire>
   void ForEachEventCrossed(double from, double to, bool includeFrom, Fire&& fire) const;
 
-  /// Fields of a clip inside a JSON object ("length", "loop", "rootMotion", "events"); the
-  /// caller checks the object's keys and reads "name".
+  /// Fields of a clip inside a JSON object ("length", "loop", "rootMotion", "events",
+  /// "bones"); the caller checks the object's keys and reads "name".
   static void ReadFields(AssetReader& reader, const nlohmann::json& object, const std::string& pointer,
                          AnimationClip& clip);
   static const std::vector<std::string_view>& FieldNames();
+  /// A curve over normalized time: a bare value (constant) or [{"time": t, "value": v}, ...].
+  static bool ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
+                        AnimationCurve<float>& out);
+  static bool ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
+                        AnimationCurve<Vec3>& out);
 
   /// A clip list: {"clips": [{"name": ..., "length": ..., ...}, ...]}.
   static Result<std::vector<std::shared_ptr<const AnimationClip>>> ListFromJson(const nlohmann::json& json,

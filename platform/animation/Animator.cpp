@@ -86,6 +86,7 @@ void Animator::Reset() {
   m_parameters.clear();
   m_deltaPosition = Vec3(0.0f);
   m_deltaRotation = math::Identity();
+  m_rig.ResetPose();
   if (!m_controller) return;
   for (const AnimatorParameter& p : m_controller->Parameters()) {
     ParameterRun run;
@@ -103,6 +104,7 @@ void Animator::Reset() {
     }
     m_layers.push_back(run);
   }
+  PoseRig();
 }
 
 void Animator::BindAssetBehaviours() {
@@ -417,7 +419,53 @@ void Animator::Advance(int layer, StateRun& run, float deltaSeconds) const {
   run.inclusive = run.fresh;
   run.fresh = false;
   const double step = static_cast<double>(deltaSeconds) * m_speed * StateSpeed(layer, run.state) / s.clip.length;
-  run.normalizedTime = std::max(0.0, run.normalizedTime + step);
+  double time = run.normalizedTime + step;
+  if (time < 0.0) {
+    if (s.clip.loop) {
+      // Played backward past its start, a loop wraps round; `previous` moves with it so the
+      // stretch just played stays one backward step (no exit time or event is crossed).
+      const double passes = std::ceil(-time);
+      time += passes;
+      run.previous += passes;
+    } else {
+      time = 0.0;
+    }
+  }
+  run.normalizedTime = time;
+}
+
+float Animator::TransitionWeight(const LayerRun& run) {
+  if (!run.inTransition) return 0.0f;
+  return run.duration > 0.0 ? static_cast<float>(std::clamp(run.elapsed / run.duration, 0.0, 1.0)) : 1.0f;
+}
+
+RootMotionDelta Animator::StateMotion(int layer, const StateRun& run) const {
+  const AnimatorState& s = m_controller->Layers()[static_cast<size_t>(layer)].states[static_cast<size_t>(run.state)];
+  Vec3 velocity(0.0f);
+  float angularSpeed = 0.0f;
+  for (const RootMotionBlend& blend : s.rootMotionBlend) {
+    const RootMotionBlend::Key k = blend.Evaluate(m_parameters[static_cast<size_t>(blend.parameter)].floatValue);
+    velocity += k.velocity;
+    angularSpeed += k.angularSpeedY;
+  }
+  return s.clip.RootMotion(run.previous, run.normalizedTime, velocity, angularSpeed);
+}
+
+void Animator::WriteParameterCurves(int layer) {
+  const auto l = static_cast<size_t>(layer);
+  const LayerRun& run = m_layers[l];
+  const AnimatorLayer& asset = m_controller->Layers()[l];
+  const float layerWeight = layer == 0 ? 1.0f : run.weight;
+  if (layerWeight <= 0.0f) return;
+  auto write = [&](const StateRun& state, float weight) {
+    const AnimatorState& s = asset.states[static_cast<size_t>(state.state)];
+    for (const ParameterCurve& c : s.parameterCurves) {
+      float& value = m_parameters[static_cast<size_t>(c.parameter)].floatValue;
+      value += (c.curve.Evaluate(s.clip.Phase(state.normalizedTime)) - value) * weight;
+    }
+  };
+  write(run.current, layerWeight);
+  if (run.inTransition) write(run.next, layerWeight * TransitionWeight(run));
 }
 
 bool Animator::Fire(Hook hook, int layer, const StateRun& run, uint64_t generation) {
@@ -468,7 +516,10 @@ void Animator::Evaluate(float deltaSeconds) {
     m_deltaRotation = math::AngleAxis(total.yawDegrees, math::Up());
     DispatchEvents(events, generation);
     if (m_generation == generation) DeliverRootMotion(generation);
-    if (m_generation == generation) RunIKPass(generation);
+    if (m_generation == generation) {
+      PoseRig();
+      RunIKPass(generation);
+    }
   }
   m_evaluating = false;
 }
@@ -497,8 +548,8 @@ bool Animator::EvaluateLayer(int layer, float deltaSeconds, uint64_t generation,
   // 4. Root motion and events of the stretch just played.
   auto collect = [&events](const AnimationEvent& e) { events.push_back(&e); };
   const AnimationClip& currentClip = asset.states[static_cast<size_t>(run.current.state)].clip;
-  run.motion = currentClip.RootMotion(run.current.previous, run.current.normalizedTime);
-  run.hasMotion = currentClip.HasRootMotion();
+  run.motion = StateMotion(layer, run.current);
+  run.hasMotion = asset.states[static_cast<size_t>(run.current.state)].HasRootMotion();
   currentClip.ForEachEventCrossed(run.current.previous, run.current.normalizedTime, run.current.inclusive, collect);
   if (run.inTransition) {
     const AnimationClip& nextClip = asset.states[static_cast<size_t>(run.next.state)].clip;
@@ -506,12 +557,14 @@ bool Animator::EvaluateLayer(int layer, float deltaSeconds, uint64_t generation,
     // whatever the frame rate.
     const double middle = run.elapsed - 0.5 * static_cast<double>(deltaSeconds) * std::abs(m_speed);
     const float w = run.duration > 0.0 ? static_cast<float>(std::clamp(middle / run.duration, 0.0, 1.0)) : 1.0f;
-    const RootMotionDelta nextMotion = nextClip.RootMotion(run.next.previous, run.next.normalizedTime);
+    const RootMotionDelta nextMotion = StateMotion(layer, run.next);
     run.motion.position = glm::mix(run.motion.position, nextMotion.position, w);
     run.motion.yawDegrees += (nextMotion.yawDegrees - run.motion.yawDegrees) * w;
-    run.hasMotion = run.hasMotion || nextClip.HasRootMotion();
+    run.hasMotion = run.hasMotion || asset.states[static_cast<size_t>(run.next.state)].HasRootMotion();
     nextClip.ForEachEventCrossed(run.next.previous, run.next.normalizedTime, run.next.inclusive, collect);
   }
+  // Parameters the states' curves drive, before the transitions read them.
+  WriteParameterCurves(layer);
 
   // 5. A finished transition hands over to its destination.
   if (run.inTransition && run.elapsed >= run.duration) {
@@ -691,18 +744,6 @@ void Animator::DeliverRootMotion(uint64_t generation) {
   Transform& transform = GetTransform();
   if (m_deltaPosition != Vec3(0.0f)) transform.SetPosition(transform.Position() + m_deltaPosition);
   if (m_deltaRotation != math::Identity()) transform.SetRotation(transform.Rotation() * m_deltaRotation);
-}
-
-void Animator::RunIKPass(uint64_t generation) {
-  for (int layer = 0; layer < LayerCount(); ++layer) {
-    if (!m_controller->Layers()[static_cast<size_t>(layer)].ikPass) continue;
-    for (AnimatorIKListener* listener : GetGameObject().GetComponents<AnimatorIKListener>()) {
-      const auto* component = dynamic_cast<const Component*>(listener);
-      if (component && !component->IsActiveAndEnabled()) continue;
-      listener->OnAnimatorIK(*this, layer);
-      if (m_generation != generation) return;
-    }
-  }
 }
 
 }  // namespace platform

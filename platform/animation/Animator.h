@@ -2,7 +2,8 @@
 // Animator: plays the states of an AnimatorController on a scene object. It keeps per-layer
 // current and next states with their normalized time, the parameters, the layer weights and
 // the transitions in progress, calls the states' behaviours, forwards clip events by name,
-// delivers root motion and runs an inverse-kinematics hook per layer.
+// delivers root motion, poses a humanoid rig from the states and runs an inverse-kinematics
+// pass per layer (hand and foot goals, look-at) that moves it.
 //
 // The AnimationService evaluates every enabled Animator once per frame (Normal: scaled time;
 // UnscaledTime: real time) or once per physics step (AnimatePhysics: the fixed step). Play
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
+#include "platform/animation/HumanoidRig.h"
 #include "platform/animation/StateBehaviour.h"
 #include "platform/animation/StringToHash.h"
 #include "platform/core/Component.h"
@@ -54,6 +56,12 @@ struct AnimatorStateInfo {
     return IsValid() && (hash == fullPathHash || hash == nameHash || hash == shortNameHash);
   }
   bool IsTag(std::string_view tag) const { return IsValid() && StringToHash(tag) == tagHash; }
+};
+
+/// Where a bone of the humanoid rig is in the world.
+struct BonePose {
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
 };
 
 struct AnimatorTransitionInfo {
@@ -148,7 +156,9 @@ class Animator final : public Component {
   AnimatorUpdateMode UpdateMode() const { return m_updateMode; }
   void SetUpdateMode(AnimatorUpdateMode mode) { m_updateMode = mode; }
   /// Multiplies the time of every layer (0 pauses, 2 plays twice as fast). Negative values
-  /// run states backward down to normalized time 0.
+  /// (here or from a state's speed parameter) run states backward: a looping state wraps
+  /// round, one that does not loop stops at normalized time 0; the root motion retraces its
+  /// path and no events fire.
   float Speed() const { return m_speed; }
   void SetSpeed(float speed) { m_speed = speed; }
   /// Move the Transform by the root motion when no AnimatorMoveListener takes it.
@@ -168,6 +178,37 @@ class Animator final : public Component {
   Vec3 Velocity() const;
   /// Seconds of the last evaluation, before Speed.
   float LastDeltaTime() const { return m_lastDeltaTime; }
+
+  // Humanoid rig and inverse kinematics. Each evaluation poses the rig from the playing
+  // states (their "bones", else the standard 1.8-unit humanoid), then, for each layer with
+  // "ikPass" in index order, resets the goals to the posed hands and feet with weight 0 (and
+  // the look-at weight to 0), calls the AnimatorIKListeners, and solves what they set. A layer
+  // above the base scales its goals' weights by its layer weight. Bone queries see the result
+  // until the next evaluation, following the object's pose and scale meanwhile.
+  /// World position and rotation of a bone.
+  BonePose GetBonePose(HumanBodyBones bone) const;
+  Vec3 GetBonePosition(HumanBodyBones bone) const { return GetBonePose(bone).position; }
+  /// The rig in the object's own frame (local units, feet at y = 0).
+  const HumanoidRig& Rig() const { return m_rig; }
+
+  // Goals and look-at, in world space. Set them from AnimatorIKListener::OnAnimatorIK: outside
+  // the IK pass a setter logs a warning once and changes nothing. Weights are clamped to 0..1.
+  /// A hand or foot goal moves its bone toward the position by the weight, as far as the
+  /// limb reaches from the shoulder or hip.
+  void SetIKPosition(AvatarIKGoal goal, const Vec3& position);
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+  void SetIKRotation(AvatarIKGoal goal, const Quat& rotation);
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+  /// During the pass: the goal as set so far, the posed hand or foot until then. Afterwards:
+  /// the goals of the last pass.
+  Vec3 GetIKPosition(AvatarIKGoal goal) const;
+  Quat GetIKRotation(AvatarIKGoal goal) const;
+  float GetIKPositionWeight(AvatarIKGoal goal) const { return m_rig.GoalPositionWeight(goal); }
+  float GetIKRotationWeight(AvatarIKGoal goal) const { return m_rig.GoalRotationWeight(goal); }
+  void SetLookAtPosition(const Vec3& position);
+  /// `weight` overall; `body` turns the chest (up to half the way), `head` the head, `eyes`
+  /// the eyes; `clamp` 0 lets the head turn all the way round, 0.5 up to 90 degrees, 1 not at all.
+  void SetLookAtWeight(float weight, float body = 0.0f, float head = 1.0f, float eyes = 0.0f, float clamp = 0.5f);
 
   // State behaviours.
   /// Attach `behaviour` to `state` (on the first layer that has it with kAnyLayer). False and
@@ -249,7 +290,13 @@ class Animator final : public Component {
   AnimatorStateInfo MakeInfo(int layer, const StateRun& run) const;
   void DispatchEvents(const std::vector<const AnimationEvent*>& events, uint64_t generation);
   void DeliverRootMotion(uint64_t generation);
+  RootMotionDelta StateMotion(int layer, const StateRun& run) const;
+  void WriteParameterCurves(int layer);
+  static float TransitionWeight(const LayerRun& run);
+  // AnimatorIK.cpp: the rig and the IK pass.
+  void PoseRig();
   void RunIKPass(uint64_t generation);
+  bool AcceptIKCall(const char* what) const;
 
   const AnimatorParameter* FindParameter(int hash, std::string_view name, AnimatorParameterType type,
                                          bool triggerCounts) const;
@@ -279,6 +326,8 @@ class Animator final : public Component {
   Vec3 m_deltaPosition{0.0f};
   Quat m_deltaRotation{1, 0, 0, 0};
   float m_lastDeltaTime = 0.0f;
+  HumanoidRig m_rig;
+  bool m_inIKPass = false;
   mutable std::unordered_set<int> m_warned;
 };
 

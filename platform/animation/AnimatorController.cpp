@@ -205,7 +205,8 @@ class AnimatorControllerParser {
   }
 
   void ReadState(const Json& node, const std::string& ptr, AnimatorLayer& layer) {
-    std::vector<std::string_view> allowed = {"name", "tag", "speed", "speedParameter", "transitions", "behaviours"};
+    std::vector<std::string_view> allowed = {"name",        "tag",        "speed",           "speedParameter",
+                                             "transitions", "behaviours", "rootMotionBlend", "parameterCurves"};
     for (std::string_view field : AnimationClip::FieldNames()) allowed.push_back(field);
     AnimatorState state;
     if (m_reader.CheckObject(node, ptr, allowed)) {
@@ -227,6 +228,8 @@ class AnimatorControllerParser {
       }
       AnimationClip::ReadFields(m_reader, node, ptr, state.clip);
       ReadBehaviours(node, ptr, state);
+      ReadRootMotionBlend(node, ptr, state);
+      ReadParameterCurves(node, ptr, state);
     }
     state.clip.name = state.name;
     state.fullPath = layer.name + "." + state.name;
@@ -254,6 +257,68 @@ class AnimatorControllerParser {
       d.fields = std::make_shared<const Json>(entry);
       d.pointer = bPtr;
       state.behaviours.push_back(std::move(d));
+    }
+  }
+
+  /// Index of the float parameter named at `ptr`, or -1 (reported).
+  int FloatParameter(const std::string& name, const std::string& ptr) {
+    const int index = m_out->FindParameter(name);
+    if (index < 0 || m_out->m_parameters[static_cast<size_t>(index)].type != AnimatorParameterType::Float) {
+      m_reader.Fail(ptr, "'" + name + "' is not a float parameter of this controller");
+      return -1;
+    }
+    return index;
+  }
+
+  void ReadRootMotionBlend(const Json& node, const std::string& ptr, AnimatorState& state) {
+    const Json* list = m_reader.Array(node, ptr, "rootMotionBlend");
+    if (!list) return;
+    const std::string listPtr = AssetReader::Child(ptr, "rootMotionBlend");
+    for (size_t i = 0; i < list->size(); ++i) {
+      const std::string bPtr = AssetReader::Child(listPtr, i);
+      const Json& entry = (*list)[i];
+      if (!m_reader.CheckObject(entry, bPtr, {"parameter", "keys"})) continue;
+      RootMotionBlend blend;
+      std::string parameter;
+      if (m_reader.Read(entry, bPtr, "parameter", parameter, true)) {
+        blend.parameter = FloatParameter(parameter, AssetReader::Child(bPtr, "parameter"));
+      }
+      const Json* keys = m_reader.Array(entry, bPtr, "keys", true);
+      const std::string keysPtr = AssetReader::Child(bPtr, "keys");
+      if (keys && keys->empty()) m_reader.Fail(keysPtr, "a blend needs at least one key");
+      for (size_t k = 0; keys && k < keys->size(); ++k) {
+        const std::string kPtr = AssetReader::Child(keysPtr, k);
+        const Json& keyNode = (*keys)[k];
+        if (!m_reader.CheckObject(keyNode, kPtr, {"value", "velocity", "angularSpeedY"})) continue;
+        RootMotionBlend::Key key;
+        m_reader.Read(keyNode, kPtr, "value", key.value, true);
+        m_reader.Read(keyNode, kPtr, "velocity", key.velocity);
+        m_reader.Read(keyNode, kPtr, "angularSpeedY", key.angularSpeedY);
+        if (!blend.keys.empty() && key.value < blend.keys.back().value) {
+          m_reader.Fail(AssetReader::Child(kPtr, "value"), "keys must be sorted by value");
+        }
+        blend.keys.push_back(key);
+      }
+      if (blend.parameter >= 0 && !blend.keys.empty()) state.rootMotionBlend.push_back(std::move(blend));
+    }
+  }
+
+  void ReadParameterCurves(const Json& node, const std::string& ptr, AnimatorState& state) {
+    const Json* curves = AssetReader::Field(node, "parameterCurves");
+    if (!curves) return;
+    const std::string curvesPtr = AssetReader::Child(ptr, "parameterCurves");
+    if (!curves->is_object()) {
+      m_reader.Fail(curvesPtr, std::string("expected an object of float parameter -> curve, got ") +
+                                   AssetReader::Describe(*curves));
+      return;
+    }
+    for (const auto& [name, value] : curves->items()) {
+      const std::string cPtr = AssetReader::Child(curvesPtr, name);
+      ParameterCurve curve;
+      curve.parameter = FloatParameter(name, cPtr);
+      if (AnimationClip::ReadCurve(m_reader, value, cPtr, curve.curve) && curve.parameter >= 0) {
+        state.parameterCurves.push_back(std::move(curve));
+      }
     }
   }
 
@@ -392,6 +457,24 @@ Result<AnimatorController::Shared> AnimatorController::Parse(std::string_view te
   auto json = AssetReader::ParseText(text, source);
   if (!json) return json.GetError();
   return FromJson(json.Value(), source);
+}
+
+RootMotionBlend::Key RootMotionBlend::Evaluate(float parameterValue) const {
+  if (keys.empty()) return {};
+  if (parameterValue <= keys.front().value) return keys.front();
+  if (parameterValue >= keys.back().value) return keys.back();
+  size_t hi = 1;
+  while (keys[hi].value < parameterValue) ++hi;
+  const Key& a = keys[hi - 1];
+  const Key& b = keys[hi];
+  const float span = b.value - a.value;
+  if (span <= 0.0f) return b;
+  const float t = (parameterValue - a.value) / span;
+  Key out;
+  out.value = parameterValue;
+  out.velocity = a.velocity + (b.velocity - a.velocity) * t;
+  out.angularSpeedY = a.angularSpeedY + (b.angularSpeedY - a.angularSpeedY) * t;
+  return out;
 }
 
 int AnimatorController::FindParameter(int hash) const {

@@ -77,6 +77,29 @@ struct StateBehaviourDescriptor {
   std::string pointer;
 };
 
+/// Root motion that a float parameter selects, added to the state's clip curves: velocity and
+/// turn speed keyed by the parameter's value, linear between keys, held flat outside. A walk
+/// that speeds up with "Forward" and turns with "Turn" is two of these.
+struct RootMotionBlend {
+  struct Key {
+    float value = 0.0f;       ///< the parameter's value
+    Vec3 velocity{0.0f};      ///< local units per second of clip time
+    float angularSpeedY = 0.0f;  ///< degrees per second of clip time, positive to the right
+  };
+  int parameter = -1;     ///< index into AnimatorController::Parameters(), a float
+  std::vector<Key> keys;  ///< sorted by value, never empty
+
+  /// Velocity and turn speed at `parameterValue`.
+  Key Evaluate(float parameterValue) const;
+};
+
+/// A float parameter that the state writes while it plays, over its normalized time (a curve
+/// saying which foot leads, for instance).
+struct ParameterCurve {
+  int parameter = -1;  ///< index into AnimatorController::Parameters(), a float
+  AnimationCurve<float> curve;
+};
+
 struct AnimatorState {
   std::string name;      ///< path inside the layer ("Climb.Brace From Down")
   std::string fullPath;  ///< layer name + "." + name
@@ -92,6 +115,11 @@ struct AnimatorState {
   int speedParameter = -1;
   std::vector<AnimatorTransition> transitions;
   std::vector<StateBehaviourDescriptor> behaviours;
+  /// Summed onto the clip's root motion.
+  std::vector<RootMotionBlend> rootMotionBlend;
+  std::vector<ParameterCurve> parameterCurves;
+
+  bool HasRootMotion() const { return clip.HasRootMotion() || !rootMotionBlend.empty(); }
 };
 
 struct AnimatorLayer {

@@ -134,4 +134,37 @@ TEST_F(AnimatorParameters, DisablingRestoresDefaults) {
   EXPECT_FLOAT_EQ(animator.GetLayerWeight(2), 0.0f);
 }
 
+TEST_F(AnimatorParameters, StatesWriteTheFloatsTheirCurvesDrive) {
+  // The walk cycle says which foot leads: the left one in the first half of each step.
+  Animator& animator = MakeAnimator(R"({
+    "parameters": [{"name": "LeftFoot", "type": "float"}],
+    "layers": [{"name": "Base Layer", "states": [
+      {"name": "Idle", "loop": true},
+      {"name": "Walk", "length": 1, "loop": true, "parameterCurves": {"LeftFoot": [
+        {"time": 0, "value": 1}, {"time": 0.5, "value": 1}, {"time": 0.5, "value": 0}, {"time": 1, "value": 0}]}}
+    ]}]
+  })");
+  animator.SetFloat("LeftFoot", 0.3f);
+  Frames(1, 0.25f);
+  EXPECT_FLOAT_EQ(animator.GetFloat("LeftFoot"), 0.3f);  // Idle drives nothing
+  animator.CrossFadeInFixedTime("Walk", 0.5f);
+  Frames(1, 0.25f);  // half way into the fade toward the first half of the cycle
+  EXPECT_FLOAT_EQ(animator.GetFloat("LeftFoot"), 0.65f);
+  Frames(2, 0.25f);  // walking, 0.75 into the cycle
+  EXPECT_FLOAT_EQ(animator.GetFloat("LeftFoot"), 0.0f);
+  Frames(1, 0.5f);  // 1.25: the next cycle
+  EXPECT_FLOAT_EQ(animator.GetFloat("LeftFoot"), 1.0f);
+}
+
+TEST(AnimatorParameterCurves, MustDriveAFloatParameter) {
+  auto result = platform::AnimatorController::Parse(R"({
+    "parameters": [{"name": "Mirror", "type": "bool"}],
+    "layers": [{"name": "Base", "states": [{"name": "Walk", "parameterCurves": {"Mirror": 1, "Speed": 1}}]}]
+  })", "curves.json");
+  ASSERT_FALSE(result.Ok());
+  EXPECT_NE(result.Message().find("/layers/0/states/0/parameterCurves/Mirror: 'Mirror' is not a float parameter"),
+            std::string::npos) << result.Message();
+  EXPECT_NE(result.Message().find("/parameterCurves/Speed: 'Speed' is not a float parameter"), std::string::npos);
+}
+
 }  // namespace

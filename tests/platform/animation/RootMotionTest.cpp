@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnimationFixture.h"
 #include "platform/animation/AnimatorIKListener.h"
 #include "platform/animation/AnimatorMoveListener.h"
@@ -134,6 +136,107 @@ TEST_F(RootMotion, IKPassRunsAfterTheMotionForLayersThatAskForIt) {
   animator.GetGameObject().AddComponent<MotionTaker>(calls);
   world().StepFrames(2, 0.1f);
   EXPECT_EQ(calls, (std::vector<std::string>{"Move", "IK 1", "Move", "IK 1"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter blends and backward play
+
+constexpr const char* kBlendController = R"({
+  "parameters": [{"name": "Forward", "type": "float"}, {"name": "Turn", "type": "float"},
+                 {"name": "Climb", "type": "float", "default": 1}],
+  "layers": [{"name": "Base Layer", "states": [
+    {"name": "Locomotion", "loop": true, "rootMotionBlend": [
+      {"parameter": "Forward", "keys": [{"value": 0, "velocity": [0, 0, 0]}, {"value": 0.5, "velocity": [0, 0, 1.5]},
+                                        {"value": 1, "velocity": [0, 0, 4]}]},
+      {"parameter": "Turn", "keys": [{"value": -1, "angularSpeedY": -90}, {"value": 1, "angularSpeedY": 90}]}]},
+    {"name": "Climb", "length": 1, "loop": true, "speedParameter": "Climb",
+     "rootMotion": {"velocity": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.5, "value": [0, 2, 0]},
+                                 {"time": 1, "value": [0, 0, 0]}]}},
+    {"name": "Step Once", "length": 1, "rootMotion": {"velocity": [0, 0, 1]}}
+  ]}]
+})";
+
+TEST_F(RootMotion, ABlendSetsTheSpeedByItsParameter) {
+  struct Case {
+    float forward;
+    float metresPerSecond;
+  };
+  // Keys at 0, 0.5 (a walk) and 1 (a run); linear between, held beyond.
+  const Case kCases[] = {{0.0f, 0.0f}, {0.25f, 0.75f}, {0.5f, 1.5f}, {0.75f, 2.75f}, {1.0f, 4.0f}, {2.0f, 4.0f}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.forward);
+    Animator& animator = MakeAnimator(kBlendController);
+    animator.SetApplyRootMotion(true);
+    animator.SetFloat("Forward", c.forward);
+    world().StepFrames(10, 0.1f);
+    ExpectNear(animator.GetTransform().Position(), Vec3(0, 0, c.metresPerSecond), 1e-3f);
+  }
+}
+
+TEST_F(RootMotion, BlendsAddUpSoAWalkTurnsByItsTurnParameter) {
+  Animator& animator = MakeAnimator(kBlendController);
+  animator.SetApplyRootMotion(true);
+  animator.SetFloat("Turn", -0.5f);
+  world().StepFrames(10, 0.1f);
+  EXPECT_NEAR(platform::math::Angle(animator.GetTransform().Rotation(), platform::math::Euler(0, -45, 0)), 0.0f, 0.05f);
+  ExpectNear(animator.GetTransform().Position(), Vec3(0.0f));
+  // Walking now, straight along the new heading.
+  animator.SetFloat("Forward", 0.5f);
+  animator.SetFloat("Turn", 0.0f);
+  world().StepFrames(10, 0.1f);
+  const float s = 1.5f / std::sqrt(2.0f);
+  ExpectNear(animator.GetTransform().Position(), Vec3(-s, 0, s), 1e-3f);
+}
+
+TEST_F(RootMotion, PlayingBackwardRetracesThePath) {
+  Animator& animator = MakeAnimator(kBlendController);
+  animator.SetApplyRootMotion(true);
+  animator.Play("Climb");
+  world().StepFrames(10, 0.1f);  // one cycle up: 1 unit
+  ExpectNear(animator.GetTransform().Position(), Vec3(0, 1, 0), 1e-3f);
+  animator.SetFloat("Climb", -1.0f);
+  world().StepFrames(5, 0.1f);  // back through the second half of the cycle
+  ExpectNear(animator.GetTransform().Position(), Vec3(0, 0.5f, 0), 1e-3f);
+  world().StepFrames(7, 0.1f);  // past the start: the loop wraps round into the end of the cycle
+  ExpectNear(animator.GetTransform().Position(), Vec3(0, -0.08f, 0), 1e-3f);
+  EXPECT_NEAR(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.8f, 1e-4f);
+}
+
+TEST_F(RootMotion, ATurningStepPlayedBackwardReturnsToItsStart) {
+  Animator& animator = Mover();
+  animator.Play("Arc");
+  world().StepFrames(20, 0.05f);
+  ASSERT_GT(platform::math::Length(animator.GetTransform().Position()), 1.0f);
+  animator.SetSpeed(-1.0f);
+  world().StepFrames(20, 0.05f);
+  ExpectNear(animator.GetTransform().Position(), Vec3(0.0f), 2e-3f);
+  EXPECT_NEAR(platform::math::Angle(animator.GetTransform().Rotation(), platform::math::Identity()), 0.0f, 0.05f);
+}
+
+TEST_F(RootMotion, AClipThatDoesNotLoopStopsAtItsStartWhenPlayedBackward) {
+  Animator& animator = MakeAnimator(kBlendController);
+  animator.SetApplyRootMotion(true);
+  animator.Play("Step Once", 0, 0.5f);
+  animator.SetSpeed(-1.0f);
+  world().StepFrames(10, 0.1f);
+  ExpectNear(animator.GetTransform().Position(), Vec3(0, 0, -0.5f), 1e-4f);
+  EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+}
+
+TEST(RootMotionBlendAsset, NeedsAFloatParameterAndSortedKeys) {
+  auto result = platform::AnimatorController::Parse(R"({
+    "parameters": [{"name": "OnGround", "type": "bool"}, {"name": "Forward", "type": "float"}],
+    "layers": [{"name": "Base", "states": [{"name": "Walk", "rootMotionBlend": [
+      {"parameter": "OnGround", "keys": [{"value": 0}]},
+      {"parameter": "Forward", "keys": [{"value": 1, "velocity": [0, 0, 4]}, {"value": 0, "velocity": [0, 0, 0]}]},
+      {"parameter": "Forward", "keys": []}]}]}]
+  })", "blend.json");
+  ASSERT_FALSE(result.Ok());
+  const std::string& message = result.Message();
+  EXPECT_NE(message.find("/rootMotionBlend/0/parameter: 'OnGround' is not a float parameter"), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("/rootMotionBlend/1/keys/1/value: keys must be sorted by value"), std::string::npos);
+  EXPECT_NE(message.find("/rootMotionBlend/2/keys: a blend needs at least one key"), std::string::npos);
 }
 
 }  // namespace
