@@ -25,6 +25,8 @@ std::string UsageText() {
          "  --seed N          seed of the random generator (default: 0)\n"
          "  --play FILE       run a play script; exits non-zero when an expectation fails\n"
          "  --screenshot FILE write the last frame to a PNG (with --frames)\n"
+         "  --clock system|frames  wall clock: the machine's, or one that advances with the frames\n"
+         "                    (default: the machine's in an interactive window, else frames)\n"
          "  --validate        check every scene and template, list every problem\n"
          "  --help            show this text\n";
 }
@@ -54,6 +56,16 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
       if (a == "--data-dir") o.dataDir = v.Value();
       if (a == "--play") o.playScript = v.Value();
       if (a == "--screenshot") o.screenshot = v.Value();
+    } else if (a == "--clock") {
+      auto v = value("system or frames");
+      if (!v) return platform::MakeError(v.Message());
+      if (v.Value() == "system") {
+        o.clock = ClockMode::System;
+      } else if (v.Value() == "frames") {
+        o.clock = ClockMode::Frames;
+      } else {
+        return platform::MakeError("--clock needs 'system' or 'frames', got '" + v.Value() + "'");
+      }
     } else if (a == "--frames") {
       auto v = value("a number of frames");
       if (!v) return platform::MakeError(v.Message());

@@ -10,6 +10,13 @@
 
 namespace app {
 
+/// Which wall clock the game reads (dates, a timed match's countdown).
+enum class ClockMode {
+  Auto,    ///< the machine's clock in an interactive window, else one that follows the frames
+  System,  ///< the machine's clock
+  Frames,  ///< advances with each frame's time (FrameClock.h)
+};
+
 struct Options {
   std::string scene;            ///< first scene; empty: the program's default
   bool headless = false;
@@ -20,6 +27,7 @@ struct Options {
   bool validate = false;
   std::string playScript;
   std::string screenshot;
+  ClockMode clock = ClockMode::Auto;
   bool help = false;
 };
 

@@ -4,8 +4,12 @@
 #include <filesystem>
 
 #include "app/ContentChecks.h"
+#include "app/FrameClock.h"
 #include "app/GameSetup.h"
+#include "app/GameWindow.h"
 #include "app/PlayScript.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudioBackend.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "platform/settings/SettingsStore.h"
@@ -20,6 +24,14 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 /// Frames a headless run lasts when neither --frames nor a play script bounds it.
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr const char* kDefaultScene = "Main";
+/// Where a window opens when no scene is named: the menu that leads to the stage game and
+/// the arena.
+constexpr const char* kDefaultWindowScene = "Menu";
+/// Frames a --screenshot run renders when --frames does not say.
+constexpr int kDefaultScreenshotFrames = 1;
+/// Settings key of the font file for texts that name none; empty or absent: the system's
+/// Japanese font.
+constexpr const char* kFontSetting = "render.fontFile";
 /// The headless demo: plays this script when the program is given nothing else to do.
 constexpr const char* kDemoScript = "plays/demo.json";
 
@@ -35,6 +47,15 @@ int Validate(platform::World& world) {
 platform::Result<void> OpenSettings(platform::World& world, const Options& options) {
   const fs::path dir = options.dataDir.empty() ? platform::SettingsStore::DefaultDataDirectory() : fs::path(options.dataDir);
   return world.Service<platform::SettingsStore>().Open(dir / "settings.json");
+}
+
+int WriteScreenshot(const GameWindow& window, const std::string& file) {
+  if (auto written = window.WritePng(file); !written) {
+    std::fprintf(stderr, "hakoniwa: %s\n", written.Message().c_str());
+    return 1;
+  }
+  std::printf("screenshot written to %s\n", file.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -58,18 +79,48 @@ int RunGame(const Options& options) {
     return 1;
   }
   if (options.validate) return Validate(world);
-  if (!options.screenshot.empty()) {
-    std::fprintf(stderr, "hakoniwa: --screenshot needs the renderer, which this build does not have yet\n");
-    return 1;
-  }
   if (auto settings = OpenSettings(world, options); !settings) {
     std::fprintf(stderr, "hakoniwa: %s\n", settings.Message().c_str());
     return 1;
   }
 
+  // A screenshot is drawn offscreen, with or without a display; otherwise a window opens
+  // unless the run is headless.
+  const bool capture = !options.screenshot.empty();
+  std::unique_ptr<GameWindow> window;
+  if (capture || !options.headless) {
+    const GameWindow::Mode mode = capture ? GameWindow::Mode::Capture
+                                  : playing ? GameWindow::Mode::Watch
+                                            : GameWindow::Mode::Interactive;
+    const std::string font = world.Service<platform::SettingsStore>().GetString(kFontSetting);
+    auto opened = GameWindow::Open(world, mode, font);
+    if (opened) {
+      window = std::move(opened.Value());
+    } else if (capture) {
+      std::fprintf(stderr, "hakoniwa: cannot render the screenshot: %s\n", opened.Message().c_str());
+      return 1;
+    } else {
+      std::fprintf(stderr, "hakoniwa: %s; running headless\n", opened.Message().c_str());
+    }
+  }
+  const bool interactive = window && !capture && !playing;
+  // Fixed-step runs read a wall clock that follows their frames, so a timed match plays the
+  // same however fast the frames are computed.
+  if (options.clock == ClockMode::Frames || (options.clock == ClockMode::Auto && !interactive)) {
+    world.Service<FrameClock>();
+  }
+  // Sound comes out of a visible window; everything else keeps the recording backend.
+  if (window && !capture) {
+    if (auto mixer = platform::MixerAudioBackend::Open()) {
+      world.Service<platform::Audio>().SetBackend(std::move(mixer.Value()));
+    } else {
+      log.Warning("no sound: " + mixer.Message());
+    }
+  }
+
   std::optional<PlayScript> script;
   std::string scriptPath = options.playScript;
-  if (scriptPath.empty() && !options.frames) {
+  if (scriptPath.empty() && !options.frames && !window) {
     const fs::path demo = fs::path(options.contentDir) / kDemoScript;
     if (fs::exists(demo)) scriptPath = demo.string();
   }
@@ -84,10 +135,7 @@ int RunGame(const Options& options) {
 
   std::string scene = options.scene;
   if (scene.empty() && script) scene = script->scene;
-  if (scene.empty()) scene = kDefaultScene;
-  if (!options.headless) {
-    std::fprintf(stderr, "hakoniwa: this build has no window yet; running headless\n");
-  }
+  if (scene.empty()) scene = window ? kDefaultWindowScene : kDefaultScene;
   if (auto loaded = world.LoadSceneNow(scene); !loaded) {
     std::fprintf(stderr, "hakoniwa: scene '%s' could not be loaded: %s\n", scene.c_str(), loaded.Message().c_str());
     return 1;
@@ -102,7 +150,15 @@ int RunGame(const Options& options) {
     std::printf("PASSED %s (%zu steps, %lld frames)\n", script->file.c_str(), script->steps.size(),
                 static_cast<long long>(world.GetTime().FrameCount()));
     if (options.frames) world.StepFrames(*options.frames, kFrameSeconds);
+    return capture ? WriteScreenshot(*window, options.screenshot) : 0;
+  }
+  if (interactive) {
+    window->RunInteractive(options.frames.value_or(-1));
     return 0;
+  }
+  if (capture) {
+    world.StepFrames(options.frames.value_or(kDefaultScreenshotFrames), kFrameSeconds);
+    return WriteScreenshot(*window, options.screenshot);
   }
   world.StepFrames(options.frames.value_or(kDefaultHeadlessFrames), kFrameSeconds);
   return 0;

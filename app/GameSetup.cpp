@@ -1,25 +1,61 @@
 #include "app/GameSetup.h"
 
+#include "arena/ArenaContent.h"
 #include "character/CharacterContent.h"
 #include "platform/animation/AnimationContent.h"
+#include "platform/audio/AudioContent.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
+#include "platform/content/SceneGraphicsContent.h"
+#include "platform/core/Camera.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsContent.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiContent.h"
+#include "platform/ui/UiService.h"
 #include "screens/ScreensContent.h"
+#include "screens/behaviours/BehavioursContent.h"
 #include "stage/StageContent.h"
 
 namespace app {
+namespace {
+
+// Taps that hit no UI graphic go into the scene through the main camera: the nearest solid
+// collider on the ray takes them. Trigger volumes (hint areas, damage zones) are passed
+// through, so a volume around a stage object never swallows the taps meant for the object.
+void InstallWorldRaycaster(platform::World& world) {
+  auto& ui = world.Service<platform::ui::UiService>();
+  ui.SetWorldRaycaster([&world, &ui](const platform::Vec2& screenPoint) -> std::optional<platform::ui::PointerHit> {
+    const platform::Camera* camera = platform::Camera::Main(world);
+    if (!camera) return std::nullopt;
+    const platform::Ray ray = platform::ScreenPointToRay(*camera, screenPoint, ui.ScreenSize());
+    const platform::Vec3 eye = camera->GetTransform().Position();
+    const float reach = camera->m_FarClip - platform::math::Distance(eye, ray.origin);
+    auto hit = world.Service<platform::PhysicsWorld>().Raycast(ray.origin, ray.direction, reach, platform::kAllLayers,
+                                                               platform::QueryTriggerInteraction::Ignore);
+    if (!hit || !hit->collider) return std::nullopt;
+    // The collider's own object: the dispatcher walks up from it to the nearest handler.
+    return platform::ui::PointerHit{hit->collider->GetGameObject(), hit->point, platform::math::Distance(eye, hit->point)};
+  });
+}
+
+}  // namespace
 
 void RegisterAll(platform::World& world) {
   auto& registry = world.Service<platform::ComponentRegistry>();
   auto& resources = world.Service<platform::Resources>();
   platform::ui::RegisterUiContent(registry, resources);
   platform::RegisterAnimationContent(registry, resources);
+  platform::RegisterPhysicsContent(registry);
   game::RegisterCharacterComponents(registry);
   game::RegisterStageComponents(registry);
   game::RegisterScreensComponents(registry);
+  game::RegisterBehaviourComponents(registry);
+  platform::RegisterSceneGraphics(registry, resources);
+  platform::RegisterAudioContent(registry, resources);
+  game::RegisterArenaComponents(registry);
 }
 
 platform::Result<void> PrepareWorld(platform::World& world, const std::filesystem::path& contentDir) {
@@ -28,6 +64,7 @@ platform::Result<void> PrepareWorld(platform::World& world, const std::filesyste
     return platform::MakeError("content folder '" + contentDir.string() + "' does not exist");
   }
   RegisterAll(world);
+  InstallWorldRaycaster(world);
   auto& resources = world.Service<platform::Resources>();
   resources.SetContentRoot(contentDir);
   resources.InstallSceneLoader();

@@ -1,12 +1,18 @@
 #include "app/PlayScript.h"
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "platform/core/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerGestures.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 #include "stage/IngameManager.h"
 #include "stage/ItemObject.h"
@@ -22,25 +28,36 @@ namespace {
 // ------------------------------------------------------------------------------------------
 // Reading
 
-const char* kExpectKeys[] = {"status", "flag", "set", "flags", "stage", "slot", "item", "log", "visible", "exists", "is"};
+const char* kExpectKeys[] = {"status", "flag",   "set",     "flags", "stage",  "slot",   "item",
+                             "log",    "visible", "exists", "is",   "text",   "setting", "equals", "atLeast"};
 
 std::string CheckExpectShape(const json& expect) {
   for (const auto& [key, value] : expect.items()) {
     bool known = false;
     for (const char* k : kExpectKeys) known = known || key == k;
     if (!known) return "unknown expectation '" + key + "'";
-    const bool stringKey = key == "status" || key == "log" || key == "visible" || key == "exists";
+    const bool stringKey = key == "status" || key == "log" || key == "visible" || key == "exists" || key == "text" ||
+                           key == "setting";
     const bool intKey = key == "flag" || key == "flags" || key == "stage" || key == "slot";
     if (stringKey && !value.is_string()) return "'" + key + "' needs a string";
     if (intKey && !value.is_number_integer()) return "'" + key + "' needs a whole number";
     if ((key == "set" || key == "is") && !value.is_boolean()) return "'" + key + "' needs true or false";
     if (key == "item" && !value.is_null() && !value.is_number_integer()) return "'item' needs an item id or null";
+    if (key == "equals" && !value.is_string() && !value.is_number()) return "'equals' needs a text or a number";
+    if (key == "atLeast" && !value.is_number()) return "'atLeast' needs a number";
+  }
+  if ((expect.contains("equals") || expect.contains("atLeast")) && !expect.contains("text") && !expect.contains("setting")) {
+    return "'equals' and 'atLeast' go with 'text' or 'setting'";
+  }
+  if (expect.contains("text") && expect.contains("atLeast")) return "'atLeast' goes with 'setting' only";
+  if (expect.contains("text") && !expect.contains("equals") && !expect.contains("setting")) {
+    return "'text' needs 'equals' (the text) or 'setting' (a stored value it shows)";
   }
   return {};
 }
 
 
-constexpr const char* kActions[] = {"tap", "drag", "wait", "waitFrames", "button", "key", "type", "submit", "expect"};
+constexpr const char* kActions[] = {"tap", "drag", "wait", "waitFrames", "button", "key", "type", "submit", "stick", "expect"};
 
 struct Reader {
   std::string file;
@@ -81,7 +98,9 @@ struct Reader {
       const bool known = key == "label" || key == "within" || key == "down" || key == action;
       if (!known) Fail(pointer + "/" + key, "unknown key '" + key + "'");
     }
-    if (action.empty()) return Fail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, expect");
+    if (action.empty()) {
+      return Fail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, stick, expect");
+    }
     const json& v = j[action];
     const std::string at = pointer + "/" + action;
     if (action == "tap") {
@@ -124,6 +143,12 @@ struct Reader {
       step.name = v.get<std::string>();
     } else if (action == "submit") {
       step.kind = PlayStep::Kind::Submit;
+    } else if (action == "stick") {
+      step.kind = PlayStep::Kind::Stick;
+      const bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                      std::abs(v[0].get<double>()) <= 1.0 && std::abs(v[1].get<double>()) <= 1.0;
+      if (!ok) return Fail(at, "expected the move input [x, y], each -1..1");
+      step.stick = platform::Vec2(v[0].get<float>(), v[1].get<float>());
     } else {
       step.kind = PlayStep::Kind::Expect;
       if (!v.is_object() || v.empty()) return Fail(at, "expected an expectation object");
@@ -152,6 +177,68 @@ Result<platform::Vec2> ScreenPoint(platform::World& world, const ScreenTarget& t
 }
 
 std::string Describe(const json& j) { return j.dump(); }
+
+// The text an object shows: a UI text, an input field's text or a 3D text label.
+std::optional<std::string> ShownText(platform::GameObject& object) {
+  if (const auto* text = object.GetComponent<platform::ui::Text>()) return text->GetText();
+  if (const auto* field = object.GetComponent<platform::ui::InputField>()) return field->GetText();
+  if (const auto* label = object.GetComponent<platform::TextMesh>()) return label->Text();
+  return std::nullopt;
+}
+
+// A stored setting as the game would show it: integers and floats in decimal, strings as they are.
+// The store answers with the fallback for a key of another type, so two fallbacks tell the type.
+std::optional<std::string> SettingText(platform::World& world, const std::string& key) {
+  const auto& settings = world.Service<platform::SettingsStore>();
+  if (!settings.HasKey(key)) return std::nullopt;
+  if (settings.GetString(key, "a") == settings.GetString(key, "b")) return settings.GetString(key);
+  if (settings.GetInt(key, 0) == settings.GetInt(key, 1)) return std::to_string(settings.GetInt(key));
+  return json(settings.GetFloat(key)).dump();
+}
+
+// A stored number; strings are not numbers.
+std::optional<double> SettingNumber(platform::World& world, const std::string& key) {
+  const auto& settings = world.Service<platform::SettingsStore>();
+  if (settings.GetInt(key, 0) == settings.GetInt(key, 1)) return settings.GetInt(key);
+  if (settings.GetFloat(key, 0.0f) == settings.GetFloat(key, 1.0f)) return settings.GetFloat(key);
+  return std::nullopt;
+}
+
+std::string ValueText(const json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// The "text" and "setting" expectations; empty when they hold.
+std::string CheckTextAndSetting(platform::World& world, const json& expect) {
+  if (expect.contains("text")) {
+    const std::string path = expect["text"].get<std::string>();
+    platform::GameObject* object = FindByPath(world, path);
+    if (!object) return "no object at '" + path + "'";
+    const auto shown = ShownText(*object);
+    if (!shown) return "'" + path + "' shows no text";
+    std::string wanted;
+    if (expect.contains("setting")) {
+      const auto stored = SettingText(world, expect["setting"].get<std::string>());
+      if (!stored) return "setting '" + expect["setting"].get<std::string>() + "' is not stored";
+      wanted = *stored;
+    } else {
+      wanted = ValueText(expect["equals"]);
+    }
+    if (*shown != wanted) return "'" + path + "' shows \"" + *shown + "\", not \"" + wanted + "\"";
+    return {};
+  }
+  if (expect.contains("setting")) {
+    const std::string key = expect["setting"].get<std::string>();
+    const auto stored = SettingText(world, key);
+    if (!stored) return "setting '" + key + "' is not stored";
+    if (expect.contains("equals") && *stored != ValueText(expect["equals"])) {
+      return "setting '" + key + "' is " + *stored;
+    }
+    if (expect.contains("atLeast")) {
+      const auto number = SettingNumber(world, key);
+      if (!number || *number < expect["atLeast"].get<double>()) return "setting '" + key + "' is " + *stored;
+    }
+  }
+  return {};
+}
 
 // Check one expectation now: empty when it holds, else what was found.
 std::string Check(platform::World& world, const json& expect) {
@@ -196,7 +283,7 @@ std::string Check(platform::World& world, const json& expect) {
       if (now != wanted) return value.get<std::string>() + (now ? " is " : " is not ") + (key == "exists" ? "there" : "visible");
     }
   }
-  return {};
+  return CheckTextAndSetting(world, expect);
 }
 
 }  // namespace
@@ -307,6 +394,12 @@ Result<void> RunPlayScript(platform::World& world, const PlayScript& script, flo
         break;
       case PlayStep::Kind::Submit:
         world.Service<platform::ui::TextInput>().Submit();
+        world.Step(frameSeconds);
+        break;
+      case PlayStep::Kind::Stick:
+        // Held until the next stick step, like a thumb resting on the on-screen stick.
+        input.SetAxis("Horizontal", step.stick.x);
+        input.SetAxis("Vertical", step.stick.y);
         world.Step(frameSeconds);
         break;
       case PlayStep::Kind::Expect: {

@@ -29,7 +29,7 @@ struct ScreenTarget {
 };
 
 struct PlayStep {
-  enum class Kind { Tap, Drag, Wait, WaitFrames, Button, Key, Type, Submit, Expect };
+  enum class Kind { Tap, Drag, Wait, WaitFrames, Button, Key, Type, Submit, Stick, Expect };
   Kind kind = Kind::Wait;
   std::string label;        ///< how messages name the step ("step 4 (open the box)")
   ScreenTarget target;      ///< tap, drag start
@@ -41,6 +41,7 @@ struct PlayStep {
   bool down = true;         ///< button/key: press (true) or release; "tap": both
   bool tapButton = false;   ///< button/key pressed and released in one step
   nlohmann::json expect;    ///< the expectation object
+  platform::Vec2 stick{0.0f};  ///< stick: the move input (x right, y forward), -1..1
 };
 
 struct PlayScript {

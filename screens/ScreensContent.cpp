@@ -9,6 +9,7 @@
 #include "screens/ResultView.h"
 #include "screens/RetryButtonView.h"
 #include "screens/TitleView.h"
+#include "screens/TutorialTrigger.h"
 #include "screens/playback/BaseAnimator.h"
 #include "platform/ui/Button.h"
 #include "stage/ItemPopup.h"
@@ -31,6 +32,7 @@ void RegisterScreensComponents(platform::ComponentRegistry& r) {
   r.RegisterComponent<RetryButtonView>()
       .Field("_failedLayer", &RetryButtonView::_failedLayer)
       .Field("_retryButton", &RetryButtonView::_retryButton);
+  r.RegisterComponent<TutorialTrigger>().Field("tutorialReference", &TutorialTrigger::tutorialReference);
   r.RegisterStruct<ChangeLevel::Binding>("ChangeLevel.Binding")
       .Field("button", &ChangeLevel::Binding::button)
       .Field("scene", &ChangeLevel::Binding::scene);

@@ -8,6 +8,7 @@
 #include "stage/ItemList.h"
 #include "stage/ItemObject.h"
 #include "stage/ItemPopup.h"
+#include "stage/LogicContent.h"
 #include "stage/StaticObjects.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -136,6 +137,7 @@ void RegisterStageComponents(platform::ComponentRegistry& registry) {
   RegisterFlagEvents(registry);
   RegisterStageObjects(registry);
   RegisterItemBar(registry);
+  RegisterLogicComponents(registry);
 }
 
 }  // namespace game

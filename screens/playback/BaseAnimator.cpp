@@ -42,11 +42,20 @@ platform::Routine BaseAnimator::PlayRoutine(std::string stateName, std::function
   platform::Animator* animator = Animator();
   if (!animator) co_return;
   PlayingName = stateName;
-  animator->Play(stateName, 0, 0.0f);
+  const bool accepted = animator->Play(stateName, 0, 0.0f);
   co_await platform::WaitNextFrame{};
+  // A Play asked for after its frame's animation pass (from a late hook, or between frames)
+  // takes effect only in the next pass; wait for that too, so that the wait below watches
+  // the new state rather than ending at once on the one it replaces.
+  if (accepted && !IsCurrentState(stateName)) co_await platform::WaitNextFrame{};
   co_await WaitForAnimation(Animator(), 0);
   ActionExt::SafeCall(afterCB);
   PlayingName.clear();
+}
+
+bool BaseAnimator::IsCurrentState(const std::string& stateName) {
+  platform::Animator* animator = Animator();
+  return animator && animator->GetCurrentAnimatorStateInfo(0).IsName(stateName);
 }
 
 void BaseAnimator::Stop() { platform::StopAllRoutines(*this); }

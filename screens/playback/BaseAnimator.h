@@ -37,6 +37,8 @@ class BaseAnimator : public platform::Behaviour {
   platform::Routine AutoRoutine();
   platform::Routine PlayRoutine(std::string stateName, std::function<void()> afterCB);
   platform::Routine SkipRoutine(std::function<void()> afterCB);
+  /// Layer 0 is in `stateName` (full path, name or short name).
+  bool IsCurrentState(const std::string& stateName);
 
   platform::Ref<platform::Animator> anim;
   bool m_lookedUp = false;

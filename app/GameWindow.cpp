@@ -1,0 +1,110 @@
+#include "app/GameWindow.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/DebugOverlay.h"
+#include "platform/core/Application.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderPhase.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiService.h"
+
+namespace app {
+
+using platform::render::WindowEvent;
+
+platform::Result<std::unique_ptr<GameWindow>> GameWindow::Open(platform::World& world, Mode mode,
+                                                               const std::filesystem::path& fontFile) {
+  std::unique_ptr<GameWindow> game(new GameWindow(world, mode));
+  platform::render::WindowSettings settings;
+  settings.offscreen = mode == Mode::Capture;
+  settings.vsync = mode != Mode::Capture;
+  auto window = platform::render::Window::Open(settings);
+  if (!window) return window.GetError();
+  game->m_window = std::move(window.Value());
+  if (mode != Mode::Capture && game->m_window->DriverName() == "offscreen") {
+    return platform::MakeError("no display to open a window on");
+  }
+  auto renderer = platform::render::Renderer::Create({.fontFile = fontFile});
+  if (!renderer) return renderer.GetError();
+  game->m_renderer = std::move(renderer.Value());
+  if (!game->m_renderer->FontProblem().empty()) world.GetLog().Error("Renderer: " + game->m_renderer->FontProblem());
+  game->UpdateLetterbox();
+  world.Service<platform::render::RenderPhase>().SetDraw([raw = game.get()] { raw->DrawFrame(); });
+  return game;
+}
+
+GameWindow::~GameWindow() { m_world->Service<platform::render::RenderPhase>().ClearDraw(); }
+
+void GameWindow::UpdateLetterbox() {
+  m_letterbox = platform::render::Letterbox::Fit(m_window->DrawableSize(), m_window->Size(),
+                                                 platform::ui::Canvas::kReferenceSize);
+  m_bridge.SetLetterbox(m_letterbox);
+  // The player's UI is laid out for the window's pixels; a watched play script keeps the
+  // canvas's own size, which its screen points are written in (the renderer scales it).
+  if (m_mode == Mode::Interactive) {
+    m_world->Service<platform::ui::UiService>().SetScreenSize(m_letterbox.ScreenSize());
+  }
+}
+
+void GameWindow::DrawFrame() {
+  if (m_closed) return;
+  if (m_mode == Mode::Interactive) {
+    char corner[64];
+    std::snprintf(corner, sizeof(corner), "%.1f ms  %.0f fps", m_frameSeconds * 1000.0,
+                  m_frameSeconds > 0.0 ? 1.0 / m_frameSeconds : 0.0);
+    m_renderer->SetOverlay({m_showOverlay ? DebugOverlayLines(*m_world) : std::vector<std::string>{}, corner});
+  }
+  m_renderer->Render(*m_world, m_letterbox);
+  if (m_mode == Mode::Capture) return;
+  m_window->Present();
+  if (m_mode == Mode::Watch) {
+    // Keep the window alive while the script runs; the player's input stays out of it.
+    std::vector<WindowEvent> events;
+    if (!Pump(events)) m_closed = true;
+  }
+}
+
+bool GameWindow::Pump(std::vector<WindowEvent>& events) {
+  m_window->PollEvents(events);
+  bool open = true;
+  for (const WindowEvent& event : events) {
+    if (event.kind == WindowEvent::Kind::Quit) open = false;
+    if (event.kind == WindowEvent::Kind::Resized) UpdateLetterbox();
+  }
+  return open;
+}
+
+void GameWindow::RunInteractive(int frames) {
+  auto& application = m_world->Service<platform::Application>();
+  auto& input = m_world->Service<platform::Input>();
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  std::vector<WindowEvent> events;
+  for (int frame = 0; frames < 0 || frame < frames; ++frame) {
+    events.clear();
+    if (application.IsPaused()) {
+      m_window->WaitEvents(100, events);
+    }
+    if (!Pump(events)) break;
+    for (const WindowEvent& event : events) {
+      if (event.kind == WindowEvent::Kind::KeyDown && event.key == platform::Key::F3) m_showOverlay = !m_showOverlay;
+      m_bridge.Apply(event);
+    }
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
+    if (application.IsPaused()) {
+      --frame;  // a minimised window runs no frames
+      continue;
+    }
+    m_frameSeconds += (seconds - m_frameSeconds) * 0.1;
+    m_window->SetCursorLocked(input.CursorLock() == platform::CursorLockMode::Locked);
+    m_window->SetCursorVisible(input.CursorVisible());
+    m_world->Step(static_cast<float>(seconds));
+  }
+}
+
+}  // namespace app

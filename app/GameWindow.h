@@ -1,0 +1,64 @@
+#pragma once
+// GameWindow: the program's window mode. It opens the window and the renderer, draws each
+// frame of the World in the frame's render phase, and carries the window's input into the
+// World. Three uses:
+//   - Interactive: a visible window at the display's rate; device input drives the game.
+//   - Watch: a visible window that shows a play script's run; device input is ignored.
+//   - Capture: an offscreen window of the canvas's size for --screenshot; nothing is shown.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/render/InputBridge.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+namespace platform {
+class World;
+}
+
+namespace app {
+
+class GameWindow {
+ public:
+  enum class Mode { Interactive, Watch, Capture };
+
+  /// Fails when no window or GL 3.3 core context can be had (the message says why).
+  static platform::Result<std::unique_ptr<GameWindow>> Open(platform::World& world, Mode mode,
+                                                            const std::filesystem::path& fontFile);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  /// Run frames at the display's rate with real frame times until the window closes or
+  /// `frames` frames have run (all when negative). Minimised, the World is paused and idles.
+  void RunInteractive(int frames);
+  /// Write the last drawn frame (Capture, or any mode before it presents).
+  platform::Result<void> WritePng(const std::filesystem::path& file) const { return m_renderer->WritePng(file); }
+
+  platform::render::Window& GetWindow() { return *m_window; }
+  platform::render::Renderer& GetRenderer() { return *m_renderer; }
+
+ private:
+  GameWindow(platform::World& world, Mode mode) : m_world(&world), m_mode(mode), m_bridge(world) {}
+  void UpdateLetterbox();
+  void DrawFrame();
+  /// Take the window's events; false once it was closed.
+  bool Pump(std::vector<platform::render::WindowEvent>& events);
+
+  platform::World* m_world;
+  Mode m_mode;
+  std::unique_ptr<platform::render::Window> m_window;
+  std::unique_ptr<platform::render::Renderer> m_renderer;
+  platform::render::InputBridge m_bridge;
+  platform::render::Letterbox m_letterbox;
+  bool m_closed = false;
+  bool m_showOverlay = false;
+  /// Smoothed real frame time, seconds.
+  double m_frameSeconds = 1.0 / 60.0;
+};
+
+}  // namespace app

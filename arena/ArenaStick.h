@@ -1,0 +1,37 @@
+#pragma once
+// ArenaStick: the on-screen stick of the arena (window mode). Pressing inside its rectangle
+// and dragging sets the "Horizontal" and "Vertical" axes to the offset from the rectangle's
+// centre, as a fraction of `radius` (capped at 1); letting go sets them back to 0. It needs a
+// graphic on its object to be hit (an Image, transparent or not).
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace game {
+
+class ArenaStick : public platform::Component,
+                   public platform::ui::PointerDownHandler,
+                   public platform::ui::PointerUpHandler,
+                   public platform::ui::DragStartHandler,
+                   public platform::ui::DragHandler,
+                   public platform::ui::DragEndHandler {
+ public:
+  /// Screen pixels from the centre that count as a full push.
+  float radius = 100.0f;
+
+  void OnPointerDown(const platform::ui::PointerEventData& e) override { Push(e.position); }
+  void OnDragStart(const platform::ui::PointerEventData& e) override { Push(e.position); }
+  void OnDrag(const platform::ui::PointerEventData& e) override { Push(e.position); }
+  void OnDragEnd(const platform::ui::PointerEventData&) override { Release(); }
+  void OnPointerUp(const platform::ui::PointerEventData&) override { Release(); }
+
+ protected:
+  void OnDisable() override { Release(); }
+
+ private:
+  void Push(const platform::Vec2& screenPoint);
+  void Release();
+};
+
+}  // namespace game

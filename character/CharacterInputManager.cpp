@@ -1,0 +1,138 @@
+#include "character/CharacterInputManager.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/World.h"
+#include "platform/input/FreeLookCamera.h"
+#include "platform/input/Input.h"
+
+namespace game {
+
+CharacterInputManager::CharacterInputManager() {
+  // Made now so that abilities created alongside (and tests) can take their buttons before
+  // the creation hook; Awake gives them the names content set.
+  for (std::shared_ptr<InputButton>* slot : ButtonSlots()) *slot = std::make_shared<InputButton>();
+}
+
+std::array<std::shared_ptr<InputButton>*, CharacterInputManager::kButtonCount>
+CharacterInputManager::ButtonSlots() {
+  return {&jumpButton,       &walkButton,        &rollButton,       &crouchButton,
+          &crawlButton,      &dropButton,        &toggleWeaponButton, &rightWeaponButton,
+          &leftWeaponButton, &fireButton,        &reloadButton,     &zoomButton,
+          &interactButton,   &action01,          &action02,         &action03};
+}
+
+std::array<const std::string*, CharacterInputManager::kButtonCount> CharacterInputManager::InputNames() const {
+  return {&m_JumpInputName,     &m_WalkInputName,         &m_RollInputName,        &m_CrouchInputName,
+          &m_CrawlInputName,    &m_DropInputName,         &m_ToggleWeaponInputName, &m_RightWeaponInputName,
+          &m_LeftWeaponInputName, &m_FireInputName,       &m_ReloadInputName,      &m_ZoomInputName,
+          &m_InteractInputName, &m_ExtraAction01,         &m_ExtraAction02,        &m_ExtraAction03};
+}
+
+void CharacterInputManager::Awake() {
+  FindCamera();
+  FindFreeLookCameras();
+  CreateButtons();
+}
+
+void CharacterInputManager::FindCamera() {
+  if (m_Camera) return;
+  if (platform::Camera* main = platform::Camera::Main(GetWorld())) {
+    m_Camera = main->GetGameObject();
+  } else {
+    GetWorld().GetLog().Error(kNoCameraError);
+  }
+}
+
+void CharacterInputManager::FindFreeLookCameras() {
+  m_FreeLookCameras.clear();
+  for (platform::FreeLookCamera* camera : GetWorld().FindObjectsOfType<platform::FreeLookCamera>()) {
+    m_FreeLookCameras.emplace_back(camera);
+  }
+}
+
+void CharacterInputManager::CreateButtons() {
+  // Rewritten in place rather than replaced, so a holder that took a button early keeps
+  // the one the manager drives.
+  const auto names = InputNames();
+  const auto slots = ButtonSlots();
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!*slots[i]) *slots[i] = std::make_shared<InputButton>();
+    **slots[i] = InputButton(*names[i]);
+  }
+}
+
+void CharacterInputManager::Update() {
+  UpdateCursor();
+  UpdateFreeLookCameras();
+  if (!manualUpdate) UpdateButtons();
+}
+
+void CharacterInputManager::UpdateCursor() {
+  platform::Input& input = GetWorld().Service<platform::Input>();
+  if (!m_HideCursor) {
+    input.SetCursorLock(platform::CursorLockMode::None);
+    input.SetCursorVisible(true);
+  }
+  if (input.GetMouseButtonDown(platform::MouseButton::Left)) m_HideCursor = true;
+  if (input.GetKeyDown(platform::Key::Escape)) m_HideCursor = false;
+}
+
+void CharacterInputManager::UpdateFreeLookCameras() {
+  for (const auto& ref : m_FreeLookCameras) {
+    if (platform::FreeLookCamera* camera = ref.Get()) camera->SetOrbitInput(m_ScrollView);
+  }
+}
+
+void CharacterInputManager::UpdateButtons() {
+  const platform::Input& input = GetWorld().Service<platform::Input>();
+  for (std::shared_ptr<InputButton>* slot : ButtonSlots()) {
+    if (*slot) (*slot)->Update(input);
+  }
+}
+
+std::shared_ptr<InputButton> CharacterInputManager::GetInputReference(InputReference reference) const {
+  switch (reference) {
+    case InputReference::Jump: return jumpButton;
+    case InputReference::Roll: return rollButton;
+    case InputReference::Crouch: return crouchButton;
+    case InputReference::Crawl: return crawlButton;
+    case InputReference::Drop: return dropButton;
+    case InputReference::Interact: return interactButton;
+    case InputReference::Toggle: return toggleWeaponButton;
+    case InputReference::RightWeapon: return rightWeaponButton;
+    case InputReference::LeftWeapon: return leftWeaponButton;
+    case InputReference::Zoom: return zoomButton;
+    case InputReference::Fire: return fireButton;
+    case InputReference::Reload: return reloadButton;
+    case InputReference::Action01: return action01;
+    case InputReference::Action02: return action02;
+    case InputReference::Action03: return action03;
+    case InputReference::Walk: break;
+  }
+  return walkButton;
+}
+
+void CharacterInputManager::MoveRelative() {
+  const platform::GameObject* camera = m_Camera.Get();
+  if (!camera) {
+    // Reported once at creation; without a camera there is no direction to move in.
+    m_RelativeInput = platform::Vec3(0.0f);
+    return;
+  }
+  const platform::Transform& view = camera->GetTransform();
+  platform::Vec3 forward = view.Forward();
+  forward.y = 0.0f;
+  forward = platform::math::Normalized(forward);
+  m_RelativeInput = forward * m_Move.y + view.Right() * m_Move.x;
+}
+
+void CharacterInputManager::AutoMove(const platform::Vec2& move) {
+  m_Move = move;
+  MoveRelative();
+}
+
+void CharacterInputManager::AutoCrawl() {
+  if (crawlButton) crawlButton->SetButtonState(true, false, false);
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#include "character/CrawlAbility.h"
+
+#include "character/AnimatorManager.h"
+#include "character/InputButton.h"
+#include "character/ThirdPersonSystem.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace game {
+
+void CrawlAbility::Reset() {
+  m_EnterState = "Stand to Crawl";
+  m_TransitionDuration = 0.25f;
+  m_FinishOnAnimationEnd = false;
+  m_UseRootMotion = true;
+  m_UseInputStateToEnter = InputEnterType::ButtonDown;
+  InputButton = InputReference::Crawl;
+}
+
+bool CrawlAbility::InCrawlBand(float distance, float crawlHeight) {
+  return crawlHeight < distance && distance <= crawlHeight + kCrawlBand;
+}
+
+bool CrawlAbility::IsFreeAbove() const {
+  const ThirdPersonSystem* system = m_System.Get();
+  const platform::CapsuleCollider* capsule = system ? system->m_Capsule.Get() : nullptr;
+  if (!capsule) return true;
+  auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(
+      GetTransform().Position(), capsule->Radius(), platform::math::Up(), system->CapsuleOriginalHeight(),
+      m_ObstacleMask);
+  return !(hit && InCrawlBand(hit->distance, m_CapsuleHeight));
+}
+
+bool CrawlAbility::TryEnterAbility() { return m_System && m_System->IsGrounded; }
+
+bool CrawlAbility::ForceEnterAbility() { return m_System && !IsFreeAbove() && m_System->IsGrounded && m_AutoCrawl; }
+
+void CrawlAbility::OnEnterAbility() {
+  ThirdPersonAbility::OnEnterAbility();  // starts the stand-to-crawl animation
+  if (ThirdPersonSystem* system = m_System.Get()) system->ChangeCapsuleSize(m_CapsuleHeight);
+  m_FinishOnAnimationEnd = false;
+}
+
+bool CrawlAbility::LeaveRequested() const {
+  // With ButtonPressing the button is read directly; otherwise the latch, which this step
+  // still holds because the system's step runs before the abilities' checks.
+  if (m_UseInputStateToEnter == InputEnterType::ButtonPressing) return !(m_InputToEnter && m_InputToEnter->IsPressed);
+  return m_InputStateSet;
+}
+
+void CrawlAbility::FixedUpdateAbility() {
+  ThirdPersonSystem* system = m_System.Get();
+  const AnimatorManager* animator = m_AnimatorManager.Get();
+  if (!system) return;
+  if (animator && animator->HasFinishedAnimation(m_EnterState)) SetState(m_CrawlingState);
+  // No movement by input during the enter and stand-up animations.
+  if (m_CurrentStatePlaying != m_CrawlingState) return;
+
+  system->CalculateMoveVars();
+  system->UpdateMovementAnimator(0.1f);
+  system->RotateToDirection(0.0f, m_TurnSpeed);  // no turning on the spot
+
+  if ((LeaveRequested() || !system->IsGrounded) && IsFreeAbove()) {
+    SetState(m_FinishCrawl);
+    m_FinishOnAnimationEnd = true;  // leaves once the stand-up has played
+  }
+}
+
+}  // namespace game

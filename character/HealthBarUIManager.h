@@ -1,0 +1,39 @@
+#pragma once
+// HealthBarUIManager: fills an image with the character's share of health. While enabled it
+// follows the Health's OnHealthChanged; the Health of the object tagged "Player" when unset.
+
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace platform::ui {
+class Image;
+}
+
+namespace game {
+
+class Health;
+
+class HealthBarUIManager : public platform::Behaviour {
+ public:
+  static constexpr const char* kPlayerTag = "Player";
+
+  platform::Ref<Health> m_Character;
+  /// An image filled horizontally or radially.
+  platform::Ref<platform::ui::Image> m_HealhtBarImage;
+
+  /// Fill = current health / maximum health.
+  void UpdateHealthBar();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  platform::Ref<Health> m_subscribed;
+  uint64_t m_subscription = 0;
+};
+
+}  // namespace game

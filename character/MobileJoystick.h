@@ -1,0 +1,60 @@
+#pragma once
+// MobileJoystick: an on-screen stick. Pressing or dragging on it deflects it toward the
+// pointer, measured from the background's centre in units of half the background's size and
+// limited to length 1; each frame the deflection goes to the input manager as the move vector
+// (or, for a camera stick, as the orbit vector). Releasing centres it.
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace platform::ui {
+class Canvas;
+class RectTransform;
+}  // namespace platform::ui
+
+namespace game {
+
+class CharacterInputManager;
+
+class MobileJoystick : public platform::Behaviour,
+                       public platform::ui::PointerDownHandler,
+                       public platform::ui::DragHandler,
+                       public platform::ui::PointerUpHandler {
+ public:
+  /// Factor from deflection (times half the background's size) to the handle's offset.
+  float m_MoveRange = 100.0f;
+  /// Drives the orbit vector (ScrollView) instead of the move vector.
+  bool IsCameraJoystick = false;
+  bool InvertX = false;
+  bool InvertY = false;
+
+  platform::Ref<CharacterInputManager> m_InputManager;
+  /// The canvas the stick lies in, found at creation.
+  platform::Ref<platform::ui::Canvas> m_Canvas;
+  /// Deflection, length <= 1.
+  platform::Vec2 targetPoint{0.0f};
+  platform::Ref<platform::ui::RectTransform> m_BackgroundRect;
+  platform::Ref<platform::ui::RectTransform> m_HandleStickRect;
+
+  void SetInputManager(CharacterInputManager& manager) { m_InputManager = manager; }
+
+  void OnPointerDown(const platform::ui::PointerEventData& e) override { Deflect(e.position); }
+  void OnDrag(const platform::ui::PointerEventData& e) override { Deflect(e.position); }
+  void OnPointerUp(const platform::ui::PointerEventData& e) override;
+
+ protected:
+  void Awake() override;
+  /// First-enable hook: centre the pivots and the handle.
+  void Start() override;
+  /// Each frame: hand the deflection to the manager.
+  void Update() override;
+
+ private:
+  /// Deflect toward the pointer at `screen` (pixels).
+  void Deflect(const platform::Vec2& screen);
+  void PlaceHandle(const platform::Vec2& position);
+};
+
+}  // namespace game

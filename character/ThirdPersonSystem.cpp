@@ -1,0 +1,445 @@
+#include "character/ThirdPersonSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "character/AnimatorManager.h"
+#include "character/CharacterInputManager.h"
+#include "character/GlobalEvents.h"
+#include "character/InputButton.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+using platform::QueryTriggerInteraction;
+using platform::Vec3;
+namespace math = platform::math;
+
+namespace {
+
+constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr Vec3 kDown{0.0f, -1.0f, 0.0f};
+
+/// Critically damped step of `current` toward `target` over `smoothTime` seconds, with the
+/// damping velocity `velocity` carried in and out (no speed limit).
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vec3 change = current - target;
+  const Vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  Vec3 output = target + (change + temp) * decay;
+  // Never overshoot the target.
+  if (math::Dot(target - current, output - target) > 0.0f) {
+    output = target;
+    velocity = deltaTime > 0.0f ? (output - target) / deltaTime : Vec3(0.0f);
+  }
+  return output;
+}
+
+bool ApproximatelyZero(float value) { return std::abs(value) < 1e-6f; }
+
+}  // namespace
+
+// --- Creation -------------------------------------------------------------------------------
+
+void ThirdPersonSystem::Awake() {
+  platform::GameObject& self = GetGameObject();
+  m_Rigidbody = self.GetComponent<platform::Rigidbody>();
+  m_Animator = self.GetComponent<platform::Animator>();
+  m_Capsule = self.GetComponent<platform::CapsuleCollider>();
+  m_InputManager = self.GetComponent<CharacterInputManager>();
+  m_AnimatorManager = self.GetComponent<AnimatorManager>();
+  if (!m_Rigidbody || !m_Capsule) {
+    GetWorld().GetLog().Error("ThirdPersonSystem on '" + self.Name() +
+                              "' needs a Rigidbody and a CapsuleCollider on its object; add them beside it.");
+  }
+
+  if (const platform::CapsuleCollider* capsule = m_Capsule.Get()) {
+    _capsuleOriginHeight = capsule->Height();
+    _capsuleOriginRadius = capsule->Radius();
+    capsuleOriginalMaterial = capsule->Material();
+  }
+
+  IsRoutinePlaying = false;
+  GroundCheckDistance = m_GroundCheckDistance;
+  ApplyGravity();
+
+  m_Abilities.clear();
+  for (ThirdPersonAbility* ability : self.GetComponents<ThirdPersonAbility>()) m_Abilities.emplace_back(ability);
+  for (const auto& ability : m_Abilities) {
+    if (ThirdPersonAbility* a = ability.Get()) a->Initialize(*this, m_AnimatorManager.Get(), m_InputManager.Get());
+  }
+}
+
+// --- The physics step -----------------------------------------------------------------------
+
+void ThirdPersonSystem::FixedUpdate() {
+  GroundCheck();
+  ApplyGravity();
+  if (IsGrounded) {
+    GroundedHandling();
+  } else {
+    AirHandling();
+  }
+  if (ThirdPersonAbility* active = ActiveAbility()) active->FixedUpdateAbility();
+  RunAbilityChecks();
+}
+
+void ThirdPersonSystem::RunAbilityChecks() {
+  for (const auto& ability : m_Abilities) {
+    ThirdPersonAbility* a = ability.Get();
+    if (a && a->IsActiveAndEnabled()) a->PhysicsStepCheck();
+  }
+}
+
+void ThirdPersonSystem::GroundCheck() {
+  const bool wasGrounded = IsGrounded;
+  if (!ProbeGround()) {
+    IsGrounded = false;
+    GroundNormal = kUp;
+    return;
+  }
+  if (!wasGrounded) {
+    if (const platform::Rigidbody* body = m_Rigidbody.Get(); body && body->Velocity().y < kHardLandingSpeed) {
+      OnGrounded.Invoke();
+    }
+    if (const platform::GameObject* ground = m_GroundHit.hitObject.Get()) {
+      m_LastGroundPos = ground->GetTransform().Position();
+      m_LastAngle = ground->GetTransform().EulerAngles().y;
+    }
+  }
+  IsGrounded = true;
+  GroundNormal = m_GroundHit.normal;
+  GroundHitInfo = m_GroundHit;
+}
+
+bool ThirdPersonSystem::ProbeGround() {
+  if (GroundCheckDistance <= 0.05f) return false;
+  const platform::CapsuleCollider* capsule = m_Capsule.Get();
+  const float radius = capsule ? capsule->Radius() : 0.0f;
+  const Vec3 origin = GetTransform().Position() + kUp;
+  const float length = m_GroundCheckDistance + 2.0f;
+  platform::PhysicsWorld& physics = Physics();
+
+  auto hit = physics.SphereCast(origin, radius, kDown, length, m_GroundMask, QueryTriggerInteraction::Ignore);
+  m_GroundHit = hit ? *hit : platform::RaycastHit{};
+  if (!hit || !PassesHeightTest(*hit)) return false;
+  if (hit->normal.y > WalkableNormalY()) return true;
+
+  // Too steep where the sphere touched: look once more straight down just ahead along the
+  // motion, so the lip of a walkable step is not mistaken for a wall.
+  const platform::Rigidbody* body = m_Rigidbody.Get();
+  const Vec3 heading = body ? math::Normalized(body->Velocity()) : Vec3(0.0f);
+  const Vec3 probeOrigin = origin + heading * (radius + 0.05f);
+  auto ray = physics.Raycast(probeOrigin, kDown, length, m_GroundMask, QueryTriggerInteraction::Ignore);
+  m_GroundHit = ray ? *ray : platform::RaycastHit{};
+  return ray && PassesHeightTest(*ray) && ray->normal.y > WalkableNormalY();
+}
+
+bool ThirdPersonSystem::PassesHeightTest(const platform::RaycastHit& hit) const {
+  // The configured distance, not GroundCheckDistance: the latter only switches the check.
+  const float d = GetTransform().Position().y - hit.point.y;
+  return -m_GroundCheckDistance < d && d <= m_GroundCheckDistance;
+}
+
+void ThirdPersonSystem::ApplyGravity() {
+  platform::PhysicsWorld& physics = Physics();
+  const Vec3 gravity = physics.Gravity();
+  physics.SetGravity({gravity.x, -m_GravityAcceleration, gravity.z});
+}
+
+void ThirdPersonSystem::GroundedHandling() {
+  UpdatePositionOnMovableObject(m_GroundHit.hitObject.Get());
+  platform::Rigidbody* body = m_Rigidbody.Get();
+  if (body && body->UseGravity()) {
+    Vec3 velocity = body->Velocity();
+    velocity.y = std::clamp(velocity.y, -50.0f, 0.0f);
+    body->SetVelocity(velocity);
+  }
+}
+
+void ThirdPersonSystem::AirHandling() {
+  const platform::Rigidbody* body = m_Rigidbody.Get();
+  if (body && body->UseGravity()) {
+    // Off while rising fast (a jump sets 0.01 at take-off); back once the rise slows down.
+    GroundCheckDistance = body->Velocity().y < 2.0f ? m_GroundCheckDistance : 0.01f;
+  } else {
+    GroundCheckDistance = m_GroundCheckDistance;
+  }
+}
+
+// --- Moving ground --------------------------------------------------------------------------
+
+void ThirdPersonSystem::UpdatePositionOnMovableObject(platform::GameObject* target) {
+  if (!target) {
+    m_CurrentTarget = nullptr;
+    return;
+  }
+  const platform::Transform& ground = target->GetTransform();
+  platform::Transform& self = GetTransform();
+  if (target != m_CurrentTarget.Get()) {
+    m_CurrentTarget = target;
+    DeltaPos = Vec3(0.0f);
+    DeltaYAngle = 0.0f;
+  } else {
+    DeltaPos = ground.Position() - m_LastGroundPos;
+    DeltaYAngle = ground.EulerAngles().y - m_LastAngle;
+
+    // The sideways carry of a point at distance r from the pivot when the ground turns.
+    Vec3 offset = self.Position() - ground.Position();
+    offset.y = 0.0f;
+    const float r = math::Length(offset);
+    const Vec3 n = math::Normalized(offset);
+    const float phi = math::SignedAngle(math::Forward(), n, kUp);
+    const float psi = (phi + DeltaYAngle) * math::kDeg2Rad;
+    const float sx = math::Dot(n, math::Forward()) > 0.0f ? 1.0f : -1.0f;
+    const float sz = math::Dot(n, math::Right()) > 0.0f ? -1.0f : 1.0f;
+    DeltaPos += Vec3(sx * std::abs(std::cos(psi)), 0.0f, sz * std::abs(std::sin(psi))) * r *
+                (DeltaYAngle * math::kDeg2Rad);
+  }
+  if (math::Length(DeltaPos) > kMaxGroundJump) DeltaPos = Vec3(0.0f);
+
+  // A zero carry writes nothing, so standing on still ground leaves the body undisturbed.
+  if (DeltaPos != Vec3(0.0f)) self.SetPosition(self.Position() + DeltaPos);
+  if (DeltaYAngle != 0.0f) self.Rotate(Vec3(0.0f, DeltaYAngle, 0.0f));
+
+  m_LastGroundPos = ground.Position();
+  m_LastAngle = ground.EulerAngles().y;
+}
+
+// --- Ability switching ----------------------------------------------------------------------
+
+void ThirdPersonSystem::OnTryEnterAbility(ThirdPersonAbility& candidate) {
+  if (!ActiveAbility()) {
+    EnterAbility(candidate);
+    return;
+  }
+  // Only an ability the candidate names may be interrupted; there is no other priority.
+  const std::vector<platform::Ref<ThirdPersonAbility>> ignored = candidate.IgnoreAbilities;
+  for (const auto& entry : ignored) {
+    ThirdPersonAbility* listed = entry.Get();
+    if (listed && listed == ActiveAbility()) EnterAbility(candidate);
+  }
+}
+
+void ThirdPersonSystem::EnterAbility(ThirdPersonAbility& ability, bool /*force*/) {
+  ExitActiveAbility();
+  m_ActiveAbility = ability;
+  ability.OnEnterAbility();
+  if (platform::Animator* animator = m_Animator.Get()) {
+    const ThirdPersonAbility* active = ActiveAbility();
+    animator->SetApplyRootMotion(active && active->m_UseRootMotion);
+  }
+  OnAnyAbilityEnters.Invoke();
+  UpdatePositionOnMovableObject(nullptr);
+  if (OnAbilityChanged) OnAbilityChanged(ability);
+}
+
+void ThirdPersonSystem::ExitActiveAbility() {
+  ThirdPersonAbility* active = ActiveAbility();
+  if (!active) return;
+  LastAbility = active;
+  // The ability still reads as active while it leaves.
+  if (active->Active) active->OnExitAbility();
+  m_ActiveAbility = nullptr;
+  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetMaterial(capsuleOriginalMaterial);
+  OnAnyAbilityExits.Invoke();
+}
+
+void ThirdPersonSystem::ExitAbility(ThirdPersonAbility& ability) {
+  if (&ability != ActiveAbility()) return;
+  m_ActiveAbility = nullptr;
+  LastAbility = ability;
+  if (ability.Active) ability.OnExitAbility();
+  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetMaterial(capsuleOriginalMaterial);
+  OnAnyAbilityExits.Invoke();
+}
+
+// --- Root motion and animation events -------------------------------------------------------
+
+void ThirdPersonSystem::OnAnimatorMove(platform::Animator& animator) {
+  const ThirdPersonAbility* active = ActiveAbility();
+  const bool useRootMotion = active && active->m_UseRootMotion;
+  const bool useVertical = active && active->m_UseVerticalRootMotion;
+  const bool useRotation = active && active->m_UseRotationRootMotion;
+  const Vec3 multiplier = active ? active->m_RootMotionMultiplier : Vec3(1.0f);
+
+  const float dt = animator.LastDeltaTime();
+  if (!useRootMotion || ApproximatelyZero(dt)) return;
+  platform::Rigidbody* body = m_Rigidbody.Get();
+  if (!body) return;
+
+  Vec3 delta = animator.DeltaPosition();
+  if (m_MovementAxis == MoveOnAxis::YZ) delta.x = 0.0f;
+  if (m_MovementAxis == MoveOnAxis::XY) delta.z = 0.0f;
+
+  platform::Transform& self = GetTransform();
+  const Vec3 local = self.InverseTransformVector(delta) * multiplier;
+  const Vec3 v = self.TransformVector(local) / dt;
+  body->SetVelocity({v.x, useVertical ? v.y : body->Velocity().y, v.z});
+
+  if (useRotation) {
+    self.SetRotation(self.Rotation() * math::Euler(math::ToEuler(animator.DeltaRotation())));
+  }
+}
+
+void ThirdPersonSystem::OnAnimationEvent(const platform::AnimationEvent& event) { ExecuteAnimationEvent(event.name); }
+
+void ThirdPersonSystem::ExecuteAnimationEvent(const std::string& eventName) {
+  GlobalEvents::ExecuteEvent(GetWorld(), eventName, &GetGameObject());
+}
+
+// --- Movement amounts and turning -----------------------------------------------------------
+
+Vec3 ThirdPersonSystem::ClampedInput() const {
+  const CharacterInputManager* input = m_InputManager.Get();
+  Vec3 i = input ? input->RelativeInput() : Vec3(0.0f);
+  if (math::Length(i) > 1.0f) i = math::Normalized(i);
+  return i;
+}
+
+Vec3 ThirdPersonSystem::FreeMoveDirection() const { return GetTransform().InverseTransformDirection(ClampedInput()); }
+
+void ThirdPersonSystem::CalculateMoveVars() {
+  if (!IsGrounded) return;
+  const platform::Transform& self = GetTransform();
+  const Vec3 i = ClampedInput();
+  m_VerticalAmount = math::Dot(i, self.Forward());
+  m_HorizontalAmount = math::Dot(i, self.Right());
+  const Vec3 f = self.InverseTransformDirection(i);
+  m_TurnAmount = std::atan2(f.x, f.z);
+  const CharacterInputManager* input = m_InputManager.Get();
+  const Vec3 relative = input ? input->RelativeInput() : Vec3(0.0f);
+  m_ForwardAmount = FreeOnMove(relative) ? f.z : 0.0f;
+  if (input && input->walkButton && input->walkButton->IsPressed) {
+    m_ForwardAmount = std::clamp(m_ForwardAmount, 0.0f, 0.5f);
+  }
+}
+
+void ThirdPersonSystem::UpdateMovementAnimator(float dampTime) {
+  AnimatorManager* manager = m_AnimatorManager.Get();
+  if (!manager) return;
+  manager->SetForwardParameter(m_ForwardAmount, dampTime);
+  manager->SetTurnParameter(m_TurnAmount, dampTime);
+  manager->SetVerticallParameter(m_VerticalAmount, dampTime);
+  manager->SetHorizontalParameter(m_HorizontalAmount, dampTime);
+}
+
+void ThirdPersonSystem::RotateToDirection(float stationarySpeed, float movingSpeed) {
+  const float speed = math::Lerp(stationarySpeed, movingSpeed, math::Clamp01(m_ForwardAmount));
+  const float dt = GetWorld().GetTime().DeltaTime();
+  GetTransform().Rotate(Vec3(0.0f, speed * m_TurnAmount * dt, 0.0f));
+}
+
+void ThirdPersonSystem::RotateByCamera() {
+  const platform::Camera* camera = platform::Camera::Main(GetWorld());
+  if (!camera) return;
+  Vec3 target = camera->GetTransform().Forward();
+  target.y = 0.0f;
+  target = math::Normalized(target);
+  platform::Transform& self = GetTransform();
+  Vec3 velocity(0.0f);  // the damping starts afresh on every call
+  const Vec3 forward = SmoothDamp(self.Forward(), target, velocity, 0.02f, GetWorld().GetTime().DeltaTime());
+  if (math::SqrLength(forward) > math::kEpsilon) self.SetForward(forward);
+}
+
+// --- Casts ----------------------------------------------------------------------------------
+
+bool ThirdPersonSystem::FreeOnMove(const Vec3& direction) const {
+  const platform::CapsuleCollider* capsule = m_Capsule.Get();
+  return FreeOnMove(direction, capsule ? capsule->Radius() : 0.0f, WalkableNormalY(), false);
+}
+
+bool ThirdPersonSystem::FreeOnMove(const Vec3& direction, float castRadius, float maxBlockingNormalY,
+                                   bool strictlyBelow) const {
+  const platform::CapsuleCollider* capsule = m_Capsule.Get();
+  if (!capsule) return true;
+  const platform::Transform& self = GetTransform();
+  const Vec3 up = self.Up();
+  const Vec3 position = self.Position() + up * kCastSkin;
+  const float radius = capsule->Radius();
+  const Vec3 p1 = position + up * (2.0f * radius);
+  const Vec3 p2 = position + up * (capsule->Height() - radius);
+  const platform::Rigidbody* body = m_Rigidbody.Get();
+  const float speedSquared = body ? math::SqrLength(body->Velocity()) : 0.0f;
+  const float length = speedSquared * GetWorld().GetTime().FixedDeltaTime() + 0.25f;
+
+  for (const platform::RaycastHit& hit :
+       Physics().CapsuleCastAll(p1, p2, castRadius, direction, length, m_GroundMask, QueryTriggerInteraction::Ignore)) {
+    const bool steep = strictlyBelow ? hit.normal.y < maxBlockingNormalY : hit.normal.y <= maxBlockingNormalY;
+    const platform::Collider* collider = hit.collider.Get();
+    if (steep && !(collider && collider->GetGameObject().CompareTag("Player"))) return false;
+  }
+  return true;
+}
+
+// --- Capsule and ground point ---------------------------------------------------------------
+
+void ThirdPersonSystem::ChangeCapsuleSize(float height) {
+  platform::CapsuleCollider* capsule = m_Capsule.Get();
+  if (!capsule) return;
+  // The capsule never grows into a ceiling.
+  if (auto hit = Physics().SphereCast(GroundPoint(), capsule->Radius(), GetTransform().Up(), height, m_GroundMask,
+                                      QueryTriggerInteraction::Ignore)) {
+    height = hit->distance + 0.05f;
+  }
+  capsule->SetCenter({0.0f, height / 2.0f, 0.0f});
+  capsule->SetRadius(height < 2.0f * _capsuleOriginRadius ? height / 2.0f : _capsuleOriginRadius);
+  capsule->SetHeight(height);
+}
+
+Vec3 ThirdPersonSystem::GroundPoint() const {
+  const platform::Transform& self = GetTransform();
+  const Vec3 origin = self.Position() + self.Up() * _capsuleOriginHeight;
+  auto hit = Physics().SphereCast(origin, 0.1f, -self.Up(), 1.5f * _capsuleOriginHeight, m_GroundMask,
+                                  QueryTriggerInteraction::Ignore);
+  return hit ? hit->point : Vec3(0.0f);
+}
+
+platform::RaycastHit ThirdPersonSystem::GetScreenHitPoint(const platform::Camera& camera, float maxDistance,
+                                                          int32_t mask, float spread) {
+  const platform::Transform& view = camera.GetTransform();
+  platform::Random& random = GetWorld().GetRandom();
+  const float right = random.Range(-spread, spread);
+  const float up = random.Range(-spread, spread);
+  const Vec3 origin = view.Position() + view.Right() * right + view.Up() * up;
+  auto hit = Physics().Raycast(origin, view.Forward(), maxDistance, mask, QueryTriggerInteraction::Collide);
+  return hit ? *hit : platform::RaycastHit{};
+}
+
+// --- Each frame -----------------------------------------------------------------------------
+
+void ThirdPersonSystem::Update() {
+  UpdateZoom();
+  if (ThirdPersonAbility* active = ActiveAbility()) active->UpdateAbility();
+}
+
+void ThirdPersonSystem::UpdateZoom() {
+  if (m_IsAICharacter) return;
+  const CharacterInputManager* input = m_InputManager.Get();
+  const bool zoomHeld = input && input->zoomButton && input->zoomButton->IsPressed;
+  if (zoomHeld || m_AlwaysZoomCamera) {
+    const ThirdPersonAbility* active = ActiveAbility();
+    isZomming = !active || active->m_AllowCameraZoom;
+  } else {
+    isZomming = false;
+  }
+}
+
+// --- Helpers --------------------------------------------------------------------------------
+
+platform::PhysicsWorld& ThirdPersonSystem::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
+
+float ThirdPersonSystem::WalkableNormalY() const { return std::cos(m_MaxAngleSlope * math::kDeg2Rad); }
+
+}  // namespace game

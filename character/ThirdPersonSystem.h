@@ -1,0 +1,220 @@
+#pragma once
+// ThirdPersonSystem: the one component that owns the physical character: its rigid body,
+// capsule and Animator. Each physics step it checks the ground, writes the world gravity,
+// carries the character on moving ground or handles the air, and runs the active ability.
+// During the animation pass it turns root motion into the rigid body's velocity. It holds the
+// single active ability; abilities ask it to enter and to leave and it performs the switch.
+//
+// One physics step of the character, in this fixed order:
+//  1. this component's step: GroundCheck, gravity, GroundedHandling or AirHandling, then the
+//     active ability's FixedUpdateAbility;
+//  2. the physics-step check of every ability (ThirdPersonAbility::PhysicsStepCheck), in the
+//     order the abilities sit on the object; an ability entering here is active from the next
+//     step's FixedUpdateAbility on;
+//  3. the other behaviours of the object (layer weights, modifiers) in creation order;
+//  4. the physics-mode Animator evaluates and hands its root motion to OnAnimatorMove;
+//  5. the simulation step.
+// Consequences: an active ability's FixedUpdateAbility still sees the latch the last frames
+// set (the check that clears it comes after), which is how a second press reaches a crouch or
+// a crawl as a leave request; a latched press is consumed by the check of the step it arrived
+// before, whether or not it led anywhere.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "character/EventList.h"
+#include "character/ThirdPersonAbility.h"
+#include "platform/animation/AnimationEventListener.h"
+#include "platform/animation/AnimatorMoveListener.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace platform {
+class Animator;
+class Camera;
+class CapsuleCollider;
+class PhysicsWorld;
+class Rigidbody;
+}  // namespace platform
+
+namespace game {
+
+class AnimatorManager;
+class CharacterInputManager;
+
+/// World axes on which root motion may move the character.
+enum class MoveOnAxis : int32_t {
+  XYZ = 0,  ///< no restriction
+  YZ = 1,   ///< root motion never moves along world X
+  XY = 2,   ///< root motion never moves along world Z
+};
+
+class ThirdPersonSystem : public platform::Behaviour,
+                          public platform::AnimatorMoveListener,
+                          public platform::AnimationEventListener {
+ public:
+  /// Vertical speed (units/s) below which touching down counts as a hard landing.
+  static constexpr float kHardLandingSpeed = -6.0f;
+  /// Moving ground that jumps further than this in one step is not followed.
+  static constexpr float kMaxGroundJump = 3.0f;
+  /// How far the obstacle cast is lifted off the feet. A resting body sinks a hair into the
+  /// floor, and a short capsule's cast starts right at the feet: without the lift it would
+  /// report the floor it stands on as an obstacle in the way of every crawl.
+  static constexpr float kCastSkin = 0.02f;
+
+  platform::Ref<ThirdPersonAbility> m_ActiveAbility;
+  platform::Ref<CharacterInputManager> m_InputManager;
+  platform::Ref<platform::Rigidbody> m_Rigidbody;
+  platform::Ref<platform::Animator> m_Animator;
+  platform::Ref<platform::CapsuleCollider> m_Capsule;
+  /// Result of the last ground check.
+  bool IsGrounded = false;
+  /// Normal of the ground hit; world up when not grounded.
+  platform::Vec3 GroundNormal{0.0f};
+  /// Layers that count as ground and as obstacles: 0, 14, 16, 17, 18, 19 and 20.
+  int32_t m_GroundMask = 2048001;
+  /// Configured ground distance, units.
+  float m_GroundCheckDistance = 0.35f;
+  /// Steepest walkable slope, degrees.
+  float m_MaxAngleSlope = 45.0f;
+  /// Downward gravity written into the world each step, units/s^2.
+  float m_GravityAcceleration = 19.6f;
+  /// Zoom without the zoom button.
+  bool m_AlwaysZoomCamera = false;
+  /// Every ability on the object, collected at creation in component order.
+  std::vector<platform::Ref<ThirdPersonAbility>> m_Abilities;
+  EventList<> OnAnyAbilityEnters;
+  EventList<> OnAnyAbilityExits;
+  /// Raised on a hard landing.
+  EventList<> OnGrounded;
+  /// Called with the newly entered ability.
+  std::function<void(ThirdPersonAbility&)> OnAbilityChanged;
+  float _capsuleOriginHeight = 0.0f;
+  float _capsuleOriginRadius = 0.0f;
+  PhysicMaterial capsuleOriginalMaterial;
+  /// Scratch result of the ground casts.
+  platform::RaycastHit m_GroundHit;
+  bool isZomming = false;
+  /// Current ground distance; the ground check is off while it is 0.05 or less.
+  float GroundCheckDistance = 0.0f;
+  /// Set and cleared by abilities while a routine of theirs moves the character.
+  bool IsRoutinePlaying = false;
+  /// The ability that left most recently.
+  platform::Ref<ThirdPersonAbility> LastAbility;
+  /// Turn speeds, degrees per second per radian of turn: standing and at full forward speed.
+  float m_StationaryTurnSpeed = 180.0f;
+  float m_MovingTurnSpeed = 360.0f;
+  MoveOnAxis m_MovementAxis = MoveOnAxis::XYZ;
+  /// Signed angle in radians from the character's forward to the move input.
+  float m_TurnAmount = 0.0f;
+  /// Forward component of the move input in character space.
+  float m_ForwardAmount = 0.0f;
+  /// Move input projected on the character's right and forward.
+  float m_HorizontalAmount = 0.0f;
+  float m_VerticalAmount = 0.0f;
+  platform::Ref<AnimatorManager> m_AnimatorManager;
+  /// Copy of the last ground hit that made the character grounded.
+  platform::RaycastHit GroundHitInfo;
+  /// Driven by code: the zoom state stops following the zoom button.
+  bool m_IsAICharacter = false;
+  /// Pose of the ground object at the last step (position, yaw in degrees).
+  platform::Vec3 m_LastGroundPos{0.0f};
+  float m_LastAngle = 0.0f;
+  platform::Ref<platform::GameObject> m_CurrentTarget;
+  /// Displacement and yaw change (degrees) applied this step by moving ground.
+  platform::Vec3 DeltaPos{0.0f};
+  float DeltaYAngle = 0.0f;
+
+  // --- Properties ---------------------------------------------------------------------------
+
+  ThirdPersonAbility* ActiveAbility() const { return m_ActiveAbility.Get(); }
+  float MaxAngleSlope() const { return m_MaxAngleSlope; }
+  CharacterInputManager* InputManager() const { return m_InputManager.Get(); }
+  bool IsZooming() const { return isZomming; }
+  float CapsuleOriginalHeight() const { return _capsuleOriginHeight; }
+  const std::vector<platform::Ref<ThirdPersonAbility>>& CharacterAbilities() const { return m_Abilities; }
+  float TurnAmount() const { return m_TurnAmount; }
+  int32_t GroundMask() const { return m_GroundMask; }
+  void SetGroundMask(int32_t mask) { m_GroundMask = mask; }
+  /// The move input (camera-relative, length clamped to 1) in character space.
+  platform::Vec3 FreeMoveDirection() const;
+
+  // --- Operations ---------------------------------------------------------------------------
+
+  void SetControllerAsAI() { m_IsAICharacter = true; }
+  /// Movement amounts from the move input; only while grounded (otherwise they keep their
+  /// values). Called by the moving abilities each physics step.
+  void CalculateMoveVars();
+  /// Write forward, turn, vertical and horizontal to the animator manager, damped over
+  /// `dampTime` seconds.
+  void UpdateMovementAnimator(float dampTime);
+  /// Turn toward the input: stationary..moving degrees/s per radian, by the forward amount.
+  void RotateToDirection(float stationarySpeed, float movingSpeed);
+  void RotateToDirection() { RotateToDirection(m_StationaryTurnSpeed, m_MovingTurnSpeed); }
+  /// Ease the character's forward toward the main camera's horizontal forward (strafing).
+  void RotateByCamera();
+  /// False when a steep obstacle lies along `direction` within this step's reach.
+  bool FreeOnMove(const platform::Vec3& direction) const;
+  /// The obstacle cast behind every FreeOnMove: the capsule's span with `castRadius`, along
+  /// `direction`; a hit blocks when its normal y is at most `maxBlockingNormalY` (below it
+  /// when `strictlyBelow`), unless its collider is tagged "Player".
+  bool FreeOnMove(const platform::Vec3& direction, float castRadius, float maxBlockingNormalY,
+                  bool strictlyBelow) const;
+
+  /// An ability wants in: it enters when nothing is active or when the active ability is in
+  /// its IgnoreAbilities.
+  void OnTryEnterAbility(ThirdPersonAbility& candidate);
+  /// Leave the active ability (if any), then make `ability` active. `force` has no effect.
+  void EnterAbility(ThirdPersonAbility& ability, bool force = false);
+  /// Leave `ability` if it is the active one; otherwise nothing changes.
+  void ExitAbility(ThirdPersonAbility& ability);
+  void ExitActiveAbility();
+
+  /// Run the global event `eventName` with this character's object as target.
+  void ExecuteAnimationEvent(const std::string& eventName);
+  /// Carry the character with `target` (none forgets the followed object).
+  void UpdatePositionOnMovableObject(platform::GameObject* target);
+  /// Resize the capsule to `height`, clamped under a ceiling.
+  void ChangeCapsuleSize(float height);
+  /// The ground below the character, or the zero vector when there is none.
+  platform::Vec3 GroundPoint() const;
+  /// Aiming ray along the camera's forward from a point jittered by up to `spread`, trigger
+  /// colliders included; an empty record when nothing is hit.
+  platform::RaycastHit GetScreenHitPoint(const platform::Camera& camera, float maxDistance, int32_t mask,
+                                         float spread = 0.0f);
+
+  // AnimatorMoveListener / AnimationEventListener.
+  void OnAnimatorMove(platform::Animator& animator) override;
+  void OnAnimationEvent(const platform::AnimationEvent& event) override;
+
+ protected:
+  void Awake() override;
+  /// The character's physics step, then every ability's physics-step check.
+  void FixedUpdate() override;
+  /// Zoom state, then the active ability's frame work.
+  void Update() override;
+
+ private:
+  // The physics step, step by step.
+  void GroundCheck();
+  /// The two ground probes; true when the character stands on walkable ground.
+  bool ProbeGround();
+  bool PassesHeightTest(const platform::RaycastHit& hit) const;
+  void ApplyGravity();
+  void GroundedHandling();
+  void AirHandling();
+  void RunAbilityChecks();
+  void UpdateZoom();
+
+  platform::PhysicsWorld& Physics() const;
+  platform::Vec3 ClampedInput() const;
+  /// cos(m_MaxAngleSlope): hits whose normal y is above this are walkable.
+  float WalkableNormalY() const;
+};
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "platform/render/InputBridge.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/PointerInput.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform::render {
+
+void InputBridge::Apply(const WindowEvent& event) {
+  auto& input = m_world->Service<Input>();
+  auto& pointer = m_world->Service<ui::PointerInput>();
+  using Kind = WindowEvent::Kind;
+  switch (event.kind) {
+    case Kind::Quit:
+    case Kind::Resized:
+      break;
+    case Kind::Minimized:
+      m_world->Service<Application>().SetPaused(true);
+      break;
+    case Kind::Restored:
+      m_world->Service<Application>().SetPaused(false);
+      break;
+    case Kind::KeyDown:
+    case Kind::KeyUp: {
+      const bool down = event.kind == Kind::KeyDown;
+      input.InjectKey(event.key, down);
+      auto& text = m_world->Service<ui::TextInput>();
+      if (down && text.Focused()) {
+        if (event.key == Key::Backspace) text.Backspace();
+        if (event.key == Key::Return) text.Submit();
+      }
+      break;
+    }
+    case Kind::MouseDown:
+    case Kind::MouseUp: {
+      const Vec2 screen = m_letterbox.ToScreen(event.position);
+      const bool down = event.kind == Kind::MouseDown;
+      const size_t id = static_cast<size_t>(event.button);
+      input.InjectMouseMove(screen);
+      input.InjectMouseButton(event.button, down);
+      if (down && m_letterbox.Contains(screen) && !m_pressed[id]) {
+        m_pressed[id] = true;
+        pointer.Down(screen, static_cast<int>(id));
+      } else if (!down && m_pressed[id]) {
+        m_pressed[id] = false;
+        pointer.Up(screen, static_cast<int>(id));
+      }
+      break;
+    }
+    case Kind::MouseMove: {
+      if (m_world->Service<Input>().CursorLock() == CursorLockMode::Locked) {
+        input.InjectMouseDelta(m_letterbox.ToScreenDelta(event.delta));
+        break;
+      }
+      const Vec2 screen = m_letterbox.ToScreen(event.position);
+      input.InjectMouseMove(screen);
+      for (size_t id = 0; id < m_pressed.size(); ++id) {
+        if (m_pressed[id]) pointer.Move(screen, static_cast<int>(id));
+      }
+      break;
+    }
+    case Kind::MouseWheel:
+      input.InjectScroll(event.delta);
+      break;
+    case Kind::TextInput: {
+      auto& text = m_world->Service<ui::TextInput>();
+      if (text.Focused()) text.Type(event.text);
+      break;
+    }
+  }
+}
+
+}  // namespace platform::render

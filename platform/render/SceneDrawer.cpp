@@ -1,0 +1,275 @@
+#include "platform/render/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "platform/content/Resources.h"
+#include "platform/core/Camera.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Light.h"
+#include "platform/core/TextMesh.h"
+#include "platform/core/World.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/Primitives.h"
+
+namespace platform::render {
+
+namespace {
+
+// Light for scenes that have none: from above, a little from the front and the left.
+constexpr Vec3 kFallbackLightDirection{0.3f, -1.0f, 0.5f};
+constexpr float kFallbackLightIntensity = 0.7f;
+
+Mat4 ViewMatrix(const Transform& camera) {
+  const Mat4 pose = glm::translate(Mat4(1.0f), camera.Position()) * glm::mat4_cast(camera.Rotation());
+  // Mirror z: the engine looks along +z, GL along -z.
+  return glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+Vec4 ToVec4(const Color& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
+// Where the text block's origin is, as a fraction of its width and height from its
+// bottom-left corner.
+Vec2 AnchorPoint(TextMesh::Anchor anchor) {
+  const int i = static_cast<int>(anchor);
+  const float x = (i % 3) * 0.5f;
+  const float y = 1.0f - (i / 3) * 0.5f;
+  return {x, y};
+}
+
+TextAlign AlignOf(TextMesh::Anchor anchor) {
+  switch (static_cast<int>(anchor) % 3) {
+    case 0: return TextAlign::Left;
+    case 1: return TextAlign::Center;
+    default: return TextAlign::Right;
+  }
+}
+
+}  // namespace
+
+std::optional<Color> SceneDrawer::ClearColor(const World& world) {
+  if (const Camera* camera = Camera::Main(world)) return camera->m_ClearColor;
+  return std::nullopt;
+}
+
+const GpuMesh& SceneDrawer::MeshFor(const MeshRenderer& renderer) {
+  if (const auto& mesh = renderer.MeshData(); mesh && !mesh->Empty()) {
+    auto& slot = m_meshes[mesh.get()];
+    if (!slot.second) slot = {mesh, std::make_unique<GpuMesh>(*mesh)};
+    return *slot.second;
+  }
+  auto& primitive = m_primitives[static_cast<size_t>(renderer.Primitive())];
+  if (!primitive) primitive = std::make_unique<GpuMesh>(MakePrimitive(renderer.Primitive()));
+  return *primitive;
+}
+
+unsigned SceneDrawer::TextureFor(World& world, const std::string& name) {
+  if (name.empty()) return m_context->textures.White().id;
+  auto it = m_textureByName.find(name);
+  if (it == m_textureByName.end()) {
+    unsigned id = m_context->textures.White().id;
+    auto file = world.Service<Resources>().ResourceFile(name, ".png");
+    if (!file) {
+      m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + file.Message());
+    } else if (auto texture = m_context->textures.Get(*file); !texture) {
+      m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + texture.Message());
+    } else {
+      id = texture->id;
+    }
+    it = m_textureByName.emplace(name, id).first;
+  }
+  return it->second;
+}
+
+void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
+  struct Candidate {
+    Vec4 position;
+    Vec4 color;
+    float priority;  // lower first: directional lights, then the nearest point lights
+  };
+  std::vector<Candidate> lights;
+  for (Light* light : world.FindObjectsOfType<Light>()) {
+    if (!light->Enabled() || light->Intensity() <= 0.0f) continue;
+    const Transform& t = light->GetTransform();
+    const Color& c = light->GetColor();
+    const Vec3 rgb = Vec3(c.r, c.g, c.b) * light->Intensity();
+    if (light->Type() == LightType::Directional) {
+      lights.push_back({Vec4(math::Normalized(t.Forward()), 0.0f), Vec4(rgb, 0.0f), -1.0f});
+    } else {
+      lights.push_back({Vec4(t.Position(), 1.0f), Vec4(rgb, light->Range()), math::Distance(t.Position(), cameraPosition)});
+    }
+  }
+  const bool fallback = lights.empty();
+  if (fallback) {
+    lights.push_back({Vec4(math::Normalized(kFallbackLightDirection), 0.0f), Vec4(Vec3(kFallbackLightIntensity), 0.0f), 0});
+  }
+  std::stable_sort(lights.begin(), lights.end(), [](const Candidate& a, const Candidate& b) { return a.priority < b.priority; });
+  const int count = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
+  std::array<Vec4, kMaxLights> positions{};
+  std::array<Vec4, kMaxLights> colors{};
+  for (int i = 0; i < count; ++i) {
+    positions[static_cast<size_t>(i)] = lights[static_cast<size_t>(i)].position;
+    colors[static_cast<size_t>(i)] = lights[static_cast<size_t>(i)].color;
+  }
+  m_lit.Set("uLightCount", count);
+  glUniform4fv(m_lit.Uniform("uLightPosition"), kMaxLights, &positions[0].x);
+  glUniform4fv(m_lit.Uniform("uLightColor"), kMaxLights, &colors[0].x);
+  m_stats.lights = fallback ? 0 : count;
+}
+
+bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
+  m_stats = {};
+  const Camera* camera = Camera::Main(world);
+  if (!camera) return false;
+  const Transform& eye = camera->GetTransform();
+  const float nearClip = std::max(camera->m_NearClip, 1e-4f);
+  const float farClip = std::max(camera->m_FarClip, nearClip * 1.001f);
+  const Mat4 projection =
+      glm::perspective(std::clamp(camera->m_FieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, aspect, nearClip, farClip);
+  const Mat4 viewProjection = projection * ViewMatrix(eye);
+  const Vec3 eyePosition = eye.Position();
+  const Vec3 eyeForward = eye.Forward();
+
+  struct Item {
+    const MeshRenderer* mesh = nullptr;
+    const TextMesh* text = nullptr;
+    float depth = 0.0f;
+  };
+  std::vector<Item> opaque;
+  std::vector<Item> blended;
+  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->Enabled()) continue;
+    Item item{renderer, nullptr, math::Dot(renderer->GetTransform().Position() - eyePosition, eyeForward)};
+    (renderer->GetMaterial().transparent ? blended : opaque).push_back(item);
+  }
+  for (TextMesh* text : world.FindObjectsOfType<TextMesh>()) {
+    if (!text->Enabled() || text->Text().empty()) continue;
+    blended.push_back({nullptr, text, math::Dot(text->GetTransform().Position() - eyePosition, eyeForward)});
+  }
+  // Farthest first, so nearer see-through surfaces blend over farther ones.
+  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE0);
+
+  m_lit.Use();
+  m_lit.Set("uViewProjection", viewProjection);
+  m_lit.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
+  m_lit.Set("uTexture", 0);
+  SetupLights(world, eyePosition);
+
+  auto drawMesh = [&](const MeshRenderer& renderer) {
+    const Material& material = renderer.GetMaterial();
+    const Mat4 model = renderer.GetTransform().LocalToWorldMatrix();
+    m_lit.Set("uModel", model);
+    m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(model)));
+    m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
+    glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
+    MeshFor(renderer).Draw();
+  };
+
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (const Item& item : opaque) drawMesh(*item.mesh);
+  m_stats.opaque = static_cast<int>(opaque.size());
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  bool litBound = true;
+  for (const Item& item : blended) {
+    if (item.mesh) {
+      if (!litBound) {
+        m_lit.Use();
+        glEnable(GL_CULL_FACE);
+        litBound = true;
+      }
+      drawMesh(*item.mesh);
+      ++m_stats.transparent;
+      continue;
+    }
+    const TextMesh& text = *item.text;
+    if (m_context->defaultFont.empty()) continue;
+    TextRequest request{m_context->defaultFont, text.FontSize(), text.Text(), 0, AlignOf(text.GetAnchor())};
+    auto line = m_context->rasterizer.LineHeight(request.font, request.pixelSize);
+    auto texture = m_context->texts.Get(request);
+    if (!texture || !line) {
+      m_context->ReportOnce(world.GetLog(), "Renderer: 3D text: " + (texture ? line.Message() : texture.Message()));
+      continue;
+    }
+    if (texture->id == 0) continue;
+    if (litBound) {
+      m_context->flat.Use();
+      m_context->flat.Set("uTexture", 0);
+      glDisable(GL_CULL_FACE);
+      litBound = false;
+    }
+    // Scene units per text pixel: a line is characterSize high.
+    const float unit = text.CharacterSize() / static_cast<float>(std::max(1, *line));
+    const Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) * unit;
+    const Vec2 origin = -AnchorPoint(text.GetAnchor()) * size;
+    m_context->flat.Set("uTransform", viewProjection * text.GetTransform().LocalToWorldMatrix());
+    const Color& c = text.GetColor();
+    const Vec4 color(c.r, c.g, c.b, c.a);
+    FlatBatch batch(m_context->stream, m_context->textures.White().id);
+    batch.Begin(texture->id);
+    batch.Quad({Vec3(origin, 0), {0, 0}, color}, {Vec3(origin.x + size.x, origin.y, 0), {1, 0}, color},
+               {Vec3(origin + size, 0), {1, 1}, color}, {Vec3(origin.x, origin.y + size.y, 0), {0, 1}, color});
+    batch.Flush();
+    ++m_stats.texts;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+
+  DrawDebug(world, viewProjection);
+  glDisable(GL_DEPTH_TEST);
+  return true;
+}
+
+void SceneDrawer::DrawDebug(World& world, const Mat4& viewProjection) {
+  const DebugDraw* debug = world.FindService<DebugDraw>();
+  if (!debug || (debug->Lines().empty() && debug->Spheres().empty())) return;
+  constexpr int kCircleSegments = 32;
+  std::vector<FlatVertex> vertices;
+  vertices.reserve(debug->Lines().size() * 2 + debug->Spheres().size() * 3 * kCircleSegments * 2);
+  for (const auto& line : debug->Lines()) {
+    const Vec4 color(line.color.r, line.color.g, line.color.b, line.color.a);
+    vertices.push_back({line.from, {0, 0}, color});
+    vertices.push_back({line.to, {0, 0}, color});
+  }
+  for (const auto& sphere : debug->Spheres()) {
+    const Vec4 color(sphere.color.r, sphere.color.g, sphere.color.b, sphere.color.a);
+    // Three great circles, one around each axis.
+    for (int axis = 0; axis < 3; ++axis) {
+      auto point = [&](int i) {
+        const float angle = 2.0f * math::kPi * static_cast<float>(i) / kCircleSegments;
+        const float a = std::cos(angle) * sphere.radius;
+        const float b = std::sin(angle) * sphere.radius;
+        const Vec3 offset = axis == 0 ? Vec3(0, a, b) : axis == 1 ? Vec3(a, 0, b) : Vec3(a, b, 0);
+        return sphere.center + offset;
+      };
+      for (int i = 0; i < kCircleSegments; ++i) {
+        vertices.push_back({point(i), {0, 0}, color});
+        vertices.push_back({point(i + 1), {0, 0}, color});
+      }
+    }
+  }
+  // On top of everything: a debug shape inside a wall is still worth seeing.
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  m_context->flat.Use();
+  m_context->flat.Set("uTransform", viewProjection);
+  m_context->flat.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m_context->textures.White().id);
+  m_context->stream.Draw(vertices.data(), vertices.size(), GL_LINES);
+  m_stats.debugShapes = static_cast<int>(debug->Lines().size() + debug->Spheres().size());
+}
+
+}  // namespace platform::render

@@ -1,0 +1,86 @@
+#pragma once
+// GLSL 3.30 core sources of the renderer's two programs. Internal to the renderer.
+
+namespace platform::render::shaders {
+
+/// Meshes: per-pixel Lambert from directional (w = 0: xyz is the direction the light travels)
+/// and point lights (w = 1: xyz is the position; colour alpha is the range), plus ambient.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(uNormalMatrix) * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColor[8];
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColor;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 light = uAmbient;
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 toLight;
+    float attenuation = 1.0;
+    if (uLightPosition[i].w == 0.0) {
+      toLight = -uLightPosition[i].xyz;
+    } else {
+      vec3 d = uLightPosition[i].xyz - vWorld;
+      float distance = length(d);
+      toLight = d / max(distance, 1e-4);
+      float fade = clamp(1.0 - distance / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+      attenuation = fade * fade;
+    }
+    light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * attenuation;
+  }
+  fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
+/// Everything flat: UI, texts, debug shapes. Texture times vertex colour.
+inline constexpr const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace platform::render::shaders

@@ -1,0 +1,42 @@
+#include "platform/render/TextureCache.h"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <vector>
+
+namespace platform::render {
+
+TextureCache::TextureCache() {
+  const uint8_t white[4] = {255, 255, 255, 255};
+  m_white = MakeTexture(1, 1, white);
+}
+
+Result<TextureInfo> TextureCache::Get(const std::filesystem::path& file) {
+  const std::string key = file.string();
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) {
+    Entry entry;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(key.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+      entry.error = "cannot read picture '" + key + "' (" + stbi_failure_reason() + ")";
+    } else {
+      // GL's first row is the bottom one.
+      const size_t row = static_cast<size_t>(width) * 4;
+      std::vector<uint8_t> flipped(row * static_cast<size_t>(height));
+      for (int y = 0; y < height; ++y) {
+        std::memcpy(flipped.data() + row * static_cast<size_t>(height - 1 - y), pixels + row * static_cast<size_t>(y), row);
+      }
+      stbi_image_free(pixels);
+      entry.texture = MakeTexture(width, height, flipped.data());
+      entry.width = width;
+      entry.height = height;
+    }
+    it = m_entries.emplace(key, std::move(entry)).first;
+  }
+  if (!it->second.error.empty()) return MakeError(it->second.error);
+  return TextureInfo{it->second.texture.Id(), it->second.width, it->second.height};
+}
+
+}  // namespace platform::render

@@ -1,0 +1,78 @@
+// The program's window side as a player meets it: the menu a window opens on leads to the
+// stage game and the arena, and --screenshot writes the frame of a scene without a display.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+
+#include "app/GameRunner.h"
+#include "app/GameSetup.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PointerGestures.h"
+#include "screens/ChangeLevel.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = HAKONIWA_CONTENT_DIR;
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_world.GetLog().SetEcho(false);
+    ASSERT_TRUE(app::PrepareWorld(m_world, kContent).Ok());
+    auto loaded = m_world.LoadSceneNow("Menu");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+    m_world.StepFrames(2);
+  }
+  platform::World m_world;
+};
+
+TEST_F(MenuTest, TheStageButtonOpensTheStageGame) {
+  platform::GameObject* button = m_world.Find("Canvas/StageButton");
+  ASSERT_NE(button, nullptr);
+  platform::ui::Tap(m_world, platform::ui::ScreenCenter(*button));
+  m_world.StepFrames(2);
+  EXPECT_EQ(m_world.ActiveSceneName(), "Main");
+}
+
+TEST_F(MenuTest, EachButtonIsBoundToASceneThatExists) {
+  const auto* menu = m_world.FindObjectOfType<game::ChangeLevel>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->bindings.size(), 2u);
+  EXPECT_EQ(menu->bindings[0].button->GetGameObject().Name(), "StageButton");
+  EXPECT_EQ(menu->bindings[0].scene, "Main");
+  EXPECT_EQ(menu->bindings[1].button->GetGameObject().Name(), "ArenaButton");
+  EXPECT_EQ(menu->bindings[1].scene, "main");
+  for (const auto& binding : menu->bindings) {
+    EXPECT_TRUE(fs::exists(kContent / "scenes" / (binding.scene + ".json"))) << binding.scene;
+  }
+}
+
+class ScreenshotTest : public rendertest::RenderFixture {};
+
+TEST_F(ScreenshotTest, TheProgramWritesTheFrameOfASceneWithoutADisplay) {
+  const fs::path dir = fs::temp_directory_path() / ("hakoniwa-screenshot-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  app::Options options;
+  options.scene = "Main";
+  options.frames = 2;
+  options.contentDir = kContent.string();
+  options.dataDir = (dir / "data").string();
+  options.screenshot = (dir / "shot.png").string();
+  ASSERT_EQ(app::RunGame(options), 0);
+
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(options.screenshot.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  stbi_image_free(pixels);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 1136);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The 3D part of a frame, checked on pixels: camera, lights, opaque and see-through meshes,
+// 3D text, debug shapes and the letterbox bars.
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Camera.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Light.h"
+#include "platform/core/MeshRenderer.h"
+#include "platform/core/TextMesh.h"
+#include "platform/render/RenderPhase.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using platform::Color;
+using platform::MeshRenderer;
+using platform::PrimitiveType;
+using platform::Vec3;
+using platform::Vec4;
+using rendertest::Picture;
+
+constexpr Color kSky{0.0f, 0.0f, 0.0f, 1.0f};
+
+// A camera at the origin looking along +z over a black sky; the view's centre is pixel
+// (320, 568) of the 640 x 1136 picture.
+class SceneRenderTest : public rendertest::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    if (IsSkipped()) return;
+    platform::GameObject& eye = world().CreateObject("Camera");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<platform::Camera>();
+    camera.m_ClearColor = kSky;
+    camera.m_FieldOfView = 60.0f;
+  }
+  MeshRenderer& Mesh(PrimitiveType type, Vec3 position, Color color, bool transparent = false) {
+    auto& go = world().CreateObject("Mesh");
+    go.GetTransform().SetPosition(position);
+    auto& mesh = go.AddComponent<MeshRenderer>(type);
+    mesh.SetMaterial({color, "", transparent});
+    return mesh;
+  }
+  platform::Light& Sun(Vec3 eulerDegrees, float intensity = 1.0f) {
+    auto& go = world().CreateObject("Sun");
+    go.GetTransform().SetEulerAngles(eulerDegrees);
+    auto& light = go.AddComponent<platform::Light>();
+    light.SetIntensity(intensity);
+    return light;
+  }
+  static Vec4 Centre(const Picture& p) { return p.At(320, 568); }
+};
+
+TEST_F(SceneRenderTest, AMeshAheadOfTheCameraIsDrawnInItsColourAndNothingBehindIt) {
+  Sun({0, 0, 0});  // shining along +z, onto the faces that look at the camera
+  Mesh(PrimitiveType::Cube, {0, 0, 5}, {1, 0, 0, 1});
+  Mesh(PrimitiveType::Cube, {0, 0, -5}, {0, 1, 0, 1});  // behind the camera
+  const Picture p = Render();
+  ASSERT_EQ(p.width, 640);
+  ASSERT_EQ(p.height, 1136);
+  EXPECT_GT(Centre(p).r, 200.0f);
+  EXPECT_LT(Centre(p).g, 10.0f);
+  EXPECT_EQ(p.At(5, 5), Vec4(0, 0, 0, 255)) << "the sky around it";
+  EXPECT_EQ(renderer().LastFrame().scene.opaque, 2);
+}
+
+TEST_F(SceneRenderTest, LightFacingASurfaceBrightensItAndLightFromBehindLeavesOnlyAmbient) {
+  Mesh(PrimitiveType::Quad, {0, 0, 5}, {1, 1, 1, 1});
+  platform::Light& sun = Sun({0, 0, 0});
+  const float lit = Centre(Render()).r;
+  sun.GetTransform().SetEulerAngles({0, 180, 0});  // now shining towards the camera
+  const float unlit = Centre(Render()).r;
+  EXPECT_GT(lit, 240.0f);
+  EXPECT_LT(unlit, 110.0f);
+  EXPECT_GT(unlit, 60.0f) << "the ambient term still shows the surface";
+}
+
+TEST_F(SceneRenderTest, APointLightFadesToNothingAtItsRange) {
+  Mesh(PrimitiveType::Quad, {0, 0, 5}, {1, 1, 1, 1});
+  auto& lamp = world().CreateObject("Lamp");
+  lamp.GetTransform().SetPosition({0, 0, 4});
+  auto& light = lamp.AddComponent<platform::Light>();
+  light.SetType(platform::LightType::Point);
+  light.SetRange(4.0f);
+  const float near = Centre(Render()).r;  // 1 unit away: (1 - 1/4)^2 of the light
+  lamp.GetTransform().SetPosition({0, 0, 0.5f});  // 4.5 units away, beyond the range
+  const float far = Centre(Render()).r;
+  EXPECT_NEAR(near, (0.35f + 0.5625f) * 255, 4.0f);
+  EXPECT_NEAR(far, 0.35f * 255, 4.0f) << "ambient only";
+  light.SetEnabled(false);
+  EXPECT_GT(Centre(Render()).r, far + 20.0f) << "a scene whose only light is off gets the soft light from above";
+}
+
+// Two see-through quads over a red wall, given in either order: the nearer (green) must
+// blend last, so it weighs twice the farther (blue) in the centre pixel.
+class TransparencyOrderTest : public SceneRenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TransparencyOrderTest, SeeThroughSurfacesBlendFromTheFarthest) {
+  Sun({0, 0, 0});
+  Mesh(PrimitiveType::Quad, {0, 0, 8}, {1, 0, 0, 1});
+  const bool nearFirst = GetParam();
+  if (nearFirst) Mesh(PrimitiveType::Quad, {0, 0, 5}, {0, 1, 0, 0.5f}, true);
+  Mesh(PrimitiveType::Quad, {0, 0, 6}, {0, 0, 1, 0.5f}, true);
+  if (!nearFirst) Mesh(PrimitiveType::Quad, {0, 0, 5}, {0, 1, 0, 0.5f}, true);
+  const Vec4 c = Centre(Render());
+  EXPECT_NEAR(c.g, 0.5f * 255, 6.0f);
+  EXPECT_NEAR(c.b, 0.25f * 255, 6.0f);
+  EXPECT_NEAR(c.r, 0.25f * 255, 6.0f);
+  EXPECT_EQ(renderer().LastFrame().scene.transparent, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreationOrder, TransparencyOrderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "NearFirst" : "FarFirst"; });
+
+TEST_F(SceneRenderTest, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
+  Sun({0, 0, 0});
+  Mesh(PrimitiveType::Cube, {0, 0, 5}, {1, 0, 0, 1}).SetEnabled(false);
+  Mesh(PrimitiveType::Cube, {0, 0, 6}, {0, 1, 0, 1}).GetGameObject().SetActive(false);
+  EXPECT_EQ(Centre(Render()), Vec4(0, 0, 0, 255));
+}
+
+TEST_F(SceneRenderTest, WithoutAMainCameraOnlyTheUiWouldShow) {
+  world().Find("Camera")->SetTag("Untagged");
+  Mesh(PrimitiveType::Cube, {0, 0, 5}, {1, 0, 0, 1});
+  const Picture p = Render();
+  EXPECT_FALSE(renderer().LastFrame().hadCamera);
+  EXPECT_LT(Centre(p).r, 40.0f) << "the no-camera colour, no mesh";
+}
+
+TEST_F(SceneRenderTest, AWindowOfAnotherShapeShowsTheViewBetweenBlackBars) {
+  auto& camera = *world().Find("Camera")->GetComponent<platform::Camera>();
+  camera.m_ClearColor = {0, 0, 1, 1};
+  const Picture p = Render({1000, 1136});
+  ASSERT_EQ(p.width, 1000);
+  // Scale 1: the 640-wide view sits 180 pixels in from each side.
+  EXPECT_EQ(p.At(100, 568), Vec4(0, 0, 0, 255));
+  EXPECT_EQ(p.At(900, 568), Vec4(0, 0, 0, 255));
+  EXPECT_EQ(p.At(181, 568), Vec4(0, 0, 255, 255));
+  EXPECT_EQ(p.At(818, 568), Vec4(0, 0, 255, 255));
+}
+
+TEST_F(SceneRenderTest, TextMeshesShowTheirTextAroundTheirAnchor) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  auto& label = world().CreateObject("Label");
+  label.GetTransform().SetPosition({0, 0, 5});
+  auto& text = label.AddComponent<platform::TextMesh>();
+  text.SetText("なまえ");
+  text.SetCharacterSize(0.5f);
+  text.SetAnchor(platform::TextMesh::Anchor::MiddleLeft);
+  const Picture p = Render();
+  // The block starts at the centre and runs to the right; nothing of it lies left of centre.
+  int right = 0, left = 0;
+  for (int y = 500; y < 636; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (p.At(x, y).r > 128) (x >= 320 ? right : left)++;
+    }
+  }
+  EXPECT_GT(right, 200);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(renderer().LastFrame().scene.texts, 1);
+}
+
+TEST_F(SceneRenderTest, DebugShapesOfTheFrameAreDrawnOverTheScene) {
+  Sun({0, 0, 0});
+  Mesh(PrimitiveType::Cube, {0, 0, 5}, {0, 0, 1, 1});
+  Picture p;
+  world().Service<platform::render::RenderPhase>().SetDraw([&] { p = Render(); });
+  // A horizontal line through the cube, asked for inside the frame.
+  struct Asker : platform::Behaviour {
+    void Update() override { GetWorld().Service<platform::DebugDraw>().Line({-3, 0, 4}, {3, 0, 4}, {1, 1, 0, 1}); }
+  };
+  world().CreateObject("Asker").AddComponent<Asker>();
+  world().Step(1.0f / 60.0f);
+  bool yellow = false;
+  for (int y = 560; y < 577; ++y) yellow = yellow || (p.At(320, y).r > 200 && p.At(320, y).g > 200);
+  EXPECT_TRUE(yellow) << "the yellow line lies on top of the blue cube";
+  EXPECT_GT(p.At(320, 530).b, 200.0f) << "the cube above the line";
+  EXPECT_EQ(renderer().LastFrame().scene.debugShapes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The canvas part of a frame, checked on pixels: image fills, text alignment and Japanese
+// glyphs, and the title screen of the stage game written to a PNG.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+
+#include "app/GameSetup.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiService.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Vec2;
+using platform::Vec4;
+using platform::ui::Image;
+using rendertest::Picture;
+
+class UiRenderTest : public rendertest::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    if (IsSkipped()) return;
+    m_canvas = &world().CreateObject("Canvas");
+    m_canvas->AddComponent<platform::ui::Canvas>();
+  }
+  /// An element of `size` canvas units centred at `position` (from the canvas's centre).
+  platform::GameObject& Element(Vec2 size, Vec2 position = {0, 0}) {
+    auto& go = world().CreateObject("Element", &m_canvas->GetTransform());
+    auto& rect = platform::ui::RectTransform::Of(go);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return go;
+  }
+  /// Ink (not the no-camera background) in columns [x0, x1) of rows [y0, y1), screen y up.
+  static int Ink(const Picture& p, int x0, int x1, int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (p.AtScreen(x, y).r > 128) ++count;
+      }
+    }
+    return count;
+  }
+  platform::GameObject* m_canvas = nullptr;
+};
+
+struct FillCase {
+  const char* name;
+  Image::FillMethod method;
+  float amount;
+  Vec2 filled;  ///< a screen point that must be covered
+  Vec2 empty;   ///< and one that must not
+};
+
+// A white 200 x 200 image centred on the 640 x 1136 screen spans x 220..420, y 468..668.
+const FillCase kFills[] = {
+    {"HorizontalFromTheLeft", Image::FillMethod::Horizontal, 0.25f, {240, 568}, {300, 568}},
+    {"VerticalFromTheBottom", Image::FillMethod::Vertical, 0.25f, {320, 480}, {320, 540}},
+    {"RadialClockwiseFromTheTop", Image::FillMethod::Radial360, 0.25f, {380, 640}, {260, 640}},
+    {"RadialThreeQuarters", Image::FillMethod::Radial360, 0.75f, {260, 500}, {260, 640}},
+};
+
+class ImageFillTest : public UiRenderTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(ImageFillTest, DrawsOnlyTheFilledPart) {
+  auto& image = Element({200, 200}).AddComponent<Image>();
+  image.SetColor({1, 1, 1, 1});
+  image.SetType(Image::Type::Filled);
+  image.SetFillMethod(GetParam().method);
+  image.SetFillAmount(GetParam().amount);
+  const Picture p = Render();
+  const Vec2 f = GetParam().filled, e = GetParam().empty;
+  EXPECT_GT(p.AtScreen(static_cast<int>(f.x), static_cast<int>(f.y)).r, 250.0f);
+  EXPECT_LT(p.AtScreen(static_cast<int>(e.x), static_cast<int>(e.y)).r, 40.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ImageFillTest, ::testing::ValuesIn(kFills),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiRenderTest, GroupAlphaAndDrawOrderDecideWhatShows) {
+  auto& under = Element({200, 200}).AddComponent<Image>();
+  under.SetColor({1, 0, 0, 1});
+  auto& over = Element({100, 100}).AddComponent<Image>();
+  over.SetColor({0, 0, 1, 0.5f});
+  const Picture p = Render();
+  const Vec4 centre = p.AtScreen(320, 568);
+  EXPECT_NEAR(centre.r, 128, 3) << "the later image is drawn over the earlier, half see-through";
+  EXPECT_NEAR(centre.b, 128, 3);
+  EXPECT_EQ(p.AtScreen(240, 568), Vec4(255, 0, 0, 255));
+}
+
+struct AlignCase {
+  const char* name;
+  platform::ui::TextAnchor alignment;
+  bool inkLeft, inkRight, inkTop, inkBottom;
+};
+
+// A 600 x 400 text box centred on the screen (x 20..620, y 368..768), one short line.
+const AlignCase kAligns[] = {
+    {"UpperLeft", platform::ui::TextAnchor::UpperLeft, true, false, true, false},
+    {"MiddleCenter", platform::ui::TextAnchor::MiddleCenter, false, false, false, false},
+    {"LowerRight", platform::ui::TextAnchor::LowerRight, false, true, false, true},
+};
+
+class TextAlignTest : public UiRenderTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlignTest, PlacesTheLineInItsRectangle) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  auto& text = Element({600, 400}).AddComponent<platform::ui::Text>("あいう");
+  text.SetColor({1, 1, 1, 1});
+  text.SetFontSize(40);
+  text.SetAlignment(GetParam().alignment);
+  const Picture p = Render();
+  const AlignCase& c = GetParam();
+  EXPECT_EQ(Ink(p, 20, 200, 368, 768) > 0, c.inkLeft) << "left third";
+  EXPECT_EQ(Ink(p, 440, 620, 368, 768) > 0, c.inkRight) << "right third";
+  EXPECT_EQ(Ink(p, 20, 620, 700, 768) > 0, c.inkTop) << "top strip";
+  EXPECT_EQ(Ink(p, 20, 620, 368, 436) > 0, c.inkBottom) << "bottom strip";
+  EXPECT_GT(Ink(p, 20, 620, 368, 768), 500) << "the glyphs were drawn at all";
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignTest, ::testing::ValuesIn(kAligns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiRenderTest, LongJapaneseTextWrapsAtTheRectangleWidth) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  auto& text = Element({200, 400}).AddComponent<platform::ui::Text>("タップとアイテムでちいさななぞをとこう");
+  text.SetColor({1, 1, 1, 1});
+  text.SetFontSize(30);
+  text.SetAlignment(platform::ui::TextAnchor::UpperLeft);
+  const Picture p = Render();
+  // The box spans x 220..420 and y 368..768; lines of 30 pixels run down from the top.
+  EXPECT_EQ(Ink(p, 0, 424, 0, 1136), Ink(p, 0, 640, 0, 1136)) << "nothing runs past the box's right edge";
+  EXPECT_GT(Ink(p, 220, 420, 690, 728), 0) << "a second line below the first";
+  EXPECT_GT(Ink(p, 220, 420, 368, 690), 0) << "and more below it";
+}
+
+TEST_F(UiRenderTest, TextIsDrawnAtTheCanvasScaleOfTheScreen) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  // Half the screen: the same text takes half the pixels' height.
+  auto& text = Element({600, 200}).AddComponent<platform::ui::Text>("箱庭");
+  text.SetColor({1, 1, 1, 1});
+  text.SetFontSize(100);
+  text.SetAlignment(platform::ui::TextAnchor::MiddleCenter);
+  auto rows = [](const Picture& p) {
+    int first = -1, last = -1;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (p.AtScreen(x, y).r > 128) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    }
+    return last - first;
+  };
+  const int full = rows(Render());
+  world().Service<platform::ui::UiService>().SetScreenSize({320, 568});
+  const int half = rows(Render({320, 568}));
+  EXPECT_GT(full, 70);
+  EXPECT_NEAR(half, full / 2, 3);
+}
+
+// The first screens of the real content (the stage game's title, the window's menu), written
+// and read back as the program writes --screenshot files.
+class ContentRenderTest : public rendertest::RenderFixture,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ContentRenderTest, TheFirstScreenIsCanvasSizedAndNotBlank) {
+  const fs::path content = HAKONIWA_CONTENT_DIR;
+  if (!fs::exists(content / "scenes" / (std::string(GetParam()) + ".json"))) {
+    GTEST_SKIP() << "content has no scene " << GetParam() << " yet";
+  }
+  world().GetLog().SetEcho(false);
+  ASSERT_TRUE(app::PrepareWorld(world(), content).Ok());
+  auto loaded = world().LoadSceneNow(GetParam());
+  ASSERT_TRUE(loaded.Ok()) << loaded.Message();
+  world().StepFrames(3);
+  Render();
+  const fs::path file = fs::temp_directory_path() / ("hakoniwa-render-" + std::string(GetParam()) + ".png");
+  ASSERT_TRUE(renderer().WritePng(file).Ok());
+
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << "the PNG reads back";
+  Picture p{width, height, std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * 4)};
+  stbi_image_free(pixels);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 1136);
+  // Antialiased glyphs and sprites give hundreds of colours; a blank or one-colour frame few.
+  EXPECT_GT(p.DistinctColours(), 200u);
+  EXPECT_GT(renderer().LastFrame().ui.texts, 0) << "the screen's texts were drawn";
+  for (const auto& entry : world().GetLog().Entries()) {
+    EXPECT_EQ(entry.text.rfind("Renderer:", 0), std::string::npos) << entry.text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ContentRenderTest, ::testing::Values("Main", "Menu"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
