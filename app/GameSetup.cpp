@@ -16,6 +16,7 @@
 #include "platform/ui/UiContent.h"
 #include "platform/ui/UiService.h"
 #include "screens/ScreensContent.h"
+#include "screens/playback/AnimationSetBool.h"
 #include "screens/behaviours/BehavioursContent.h"
 #include "stage/StageContent.h"
 
@@ -56,6 +57,7 @@ void RegisterAll(platform::World& world) {
   platform::RegisterSceneGraphics(registry, resources);
   platform::RegisterAudioContent(registry, resources);
   game::RegisterArenaComponents(registry);
+  game::AnimationSetBool::Register(world);
 }
 
 platform::Result<void> PrepareWorld(platform::World& world, const std::filesystem::path& contentDir) {

@@ -9,24 +9,12 @@
 #include "character/MobileJoystick.h"
 #include "character/MotorContent.h"
 #include "platform/content/ComponentRegistry.h"
-#include "platform/core/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
 namespace game {
 
 namespace {
-
-// The camera is an engine component; it is registered here until the engine's own content
-// registration takes it over.
-void RegisterCamera(platform::ComponentRegistry& r) {
-  using platform::Camera;
-  r.RegisterComponent<Camera>()
-      .Field("fieldOfView", &Camera::m_FieldOfView).Range(1.0, 179.0)
-      .Field("nearClipPlane", &Camera::m_NearClip)
-      .Field("farClipPlane", &Camera::m_FarClip)
-      .Field("backgroundColor", &Camera::m_ClearColor);
-}
 
 void RegisterAnimatorManager(platform::ComponentRegistry& r) {
   r.RegisterComponent<AnimatorManager>()
@@ -93,7 +81,6 @@ void RegisterOnScreenControls(platform::ComponentRegistry& r) {
 
 void RegisterCharacterComponents(platform::ComponentRegistry& r) {
   r.RegisterComponent<GlobalEvents>();
-  RegisterCamera(r);
   RegisterAnimatorManager(r);
   RegisterInput(r);
   RegisterOnScreenControls(r);

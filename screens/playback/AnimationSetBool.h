@@ -6,6 +6,10 @@
 
 #include "platform/animation/StateBehaviour.h"
 
+namespace platform {
+class World;
+}
+
 namespace game {
 
 class AnimationSetBool : public platform::StateBehaviour {
@@ -13,6 +17,9 @@ class AnimationSetBool : public platform::StateBehaviour {
   std::string m_boolName;
 
   void OnStateEnter(platform::Animator& animator, const platform::AnimatorStateInfo& state, int layer) override;
+
+  /// Let controller assets attach it to states: {"type": "AnimationSetBool", "m_boolName": "x"}.
+  static void Register(platform::World& world);
 };
 
 }  // namespace game
