@@ -33,7 +33,7 @@ constexpr int kDefaultScreenshotFrames = 1;
 /// Japanese font.
 constexpr const char* kFontSetting = "render.fontFile";
 /// The headless demo: plays this script when the program is given nothing else to do.
-constexpr const char* kDemoScript = "plays/demo.json";
+constexpr const char* kDemoScript = "plays/stage1-clear.json";
 
 int Validate(platform::World& world) {
   const ContentReport report = CheckAllContent(world);
