@@ -6,10 +6,6 @@
 
 namespace rendertest {
 
-std::unique_ptr<platform::render::Window> RenderFixture::s_window;
-std::unique_ptr<platform::render::Renderer> RenderFixture::s_renderer;
-std::string RenderFixture::s_unavailable;
-
 size_t Picture::DistinctColours() const {
   std::set<uint32_t> colours;
   for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -18,8 +14,15 @@ size_t Picture::DistinctColours() const {
   return colours.size();
 }
 
+RenderFixture::Shared& RenderFixture::Gpu() {
+  static Shared& shared = *new Shared();
+  return shared;
+}
+
 void RenderFixture::SetUpTestSuite() {
-  if (s_window || !s_unavailable.empty()) return;
+  Shared& gpu = Gpu();
+  if (gpu.tried) return;
+  gpu.tried = true;
   // Tests never need a display: the offscreen driver draws through EGL into a hidden buffer.
   platform::render::WindowSettings settings;
   settings.offscreen = true;
@@ -27,31 +30,32 @@ void RenderFixture::SetUpTestSuite() {
   settings.height = 1136;
   auto window = platform::render::Window::Open(settings);
   if (!window) {
-    s_unavailable = window.Message();
+    gpu.unavailable = window.Message();
     return;
   }
   auto renderer = platform::render::Renderer::Create();
   if (!renderer) {
-    s_unavailable = renderer.Message();
+    gpu.unavailable = renderer.Message();
     return;
   }
-  s_window = std::move(window.Value());
-  s_renderer = std::move(renderer.Value());
+  gpu.window = std::move(window.Value());
+  gpu.renderer = std::move(renderer.Value());
 }
 
 void RenderFixture::TearDownTestSuite() {}
 
 void RenderFixture::SetUp() {
-  if (!s_unavailable.empty()) GTEST_SKIP() << "no OpenGL 3.3 core context on this machine: " << s_unavailable;
-  s_window->MakeCurrent();  // a test may have run a window of its own
+  Shared& gpu = Gpu();
+  if (!gpu.renderer) GTEST_SKIP() << "no OpenGL 3.3 core context on this machine: " << gpu.unavailable;
+  gpu.window->MakeCurrent();  // a test may have run a window of its own
 }
 
 Picture RenderFixture::Render(platform::Vec2 drawable) {
   // The back buffer is 1000 x 1136; a smaller drawable uses its bottom-left part.
   const auto view = platform::render::Letterbox::Fit(drawable, drawable, platform::ui::Canvas::kReferenceSize);
-  s_renderer->Render(*m_world, view);
+  Gpu().renderer->Render(*m_world, view);
   Picture picture;
-  picture.rgba = s_renderer->ReadPixels(picture.width, picture.height);
+  picture.rgba = Gpu().renderer->ReadPixels(picture.width, picture.height);
   return picture;
 }
 

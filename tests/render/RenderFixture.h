@@ -43,13 +43,20 @@ class RenderFixture : public ::testing::Test {
   Picture Render(platform::Vec2 drawable = platform::ui::Canvas::kReferenceSize);
 
   platform::World& world() { return *m_world; }
-  platform::render::Renderer& renderer() { return *s_renderer; }
+  platform::render::Renderer& renderer() { return *Gpu().renderer; }
 
   std::unique_ptr<platform::World> m_world = std::make_unique<platform::World>();
 
-  static std::unique_ptr<platform::render::Window> s_window;
-  static std::unique_ptr<platform::render::Renderer> s_renderer;
-  static std::string s_unavailable;
+ private:
+  struct Shared {
+    std::unique_ptr<platform::render::Window> window;
+    std::unique_ptr<platform::render::Renderer> renderer;
+    std::string unavailable;
+    bool tried = false;
+  };
+  /// Lives until the process ends and is never destroyed: closing the last GL window unloads
+  /// the driver, whose own unfreed allocations a leak checker would then blame on the tests.
+  static Shared& Gpu();
 };
 
 }  // namespace rendertest
