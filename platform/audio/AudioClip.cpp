@@ -16,16 +16,16 @@ Result<AudioClip> AudioClip::FromWav(std::vector<uint8_t> wavFile, std::string n
   // SDL's reader needs no initialised subsystem; it decodes to a PCM buffer we only measure.
   SDL_RWops* rw = SDL_RWFromConstMem(wavFile.data(), static_cast<int>(wavFile.size()));
   if (!rw) return MakeError(name + ": " + SDL_GetError());
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buffer, &length)) {
     return MakeError(name + ": not a WAV file SDL can read (" + SDL_GetError() + ")");
   }
-  const int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+  const int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
   const int64_t frames = bytesPerFrame > 0 ? static_cast<int64_t>(length) / bytesPerFrame : 0;
   SDL_FreeWAV(buffer);
-  return AudioClip(std::move(name), spec.freq, spec.channels, frames, std::move(wavFile));
+  return AudioClip(std::move(name), format.freq, format.channels, frames, std::move(wavFile));
 }
 
 }  // namespace platform

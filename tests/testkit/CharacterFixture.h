@@ -31,6 +31,7 @@
 #include "platform/core/TypeName.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "tests/testkit/WorldFixture.h"
 
@@ -98,6 +99,8 @@ class CharacterFixture : public WorldFixture {
     return *m_character;
   }
   bool CharacterAlive() const { return static_cast<bool>(m_character); }
+  /// Drive another object (a character built in code) with the helpers below.
+  void UseCharacter(platform::GameObject& character) { m_character = character; }
   void FindCharacter() { m_character = world().FindWithTag("Player"); }
   game::ThirdPersonSystem& system() { return *character().GetComponent<game::ThirdPersonSystem>(); }
   game::CharacterInputManager& input() { return *character().GetComponent<game::CharacterInputManager>(); }
