@@ -206,7 +206,7 @@ class ChainReader {
   }
 
   void Link(const Pending& p) {
-    static const std::vector<ChainField> kBase = {{"_afterLogics", false}};
+    static const std::vector<ChainField> kBase = {{"_afterLogics", true}};
     for (const ChainField& field : p.chain ? *p.chain : kBase) LinkField(p.node, *p.fields, field);
   }
 

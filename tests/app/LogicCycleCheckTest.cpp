@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +152,8 @@ const Case kCases[] = {
      {{"resources/Prefabs/Pair.json:"}, {"resources/Prefabs/Ring.json:"}},
      {}},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class LogicCycleCheck : public ::testing::TestWithParam<Case> {};
 
