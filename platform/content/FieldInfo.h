@@ -60,54 +60,18 @@ class FieldListBuilder {
   /// A field bound to a getter and a setter (Transform's "position" is LocalPosition/SetLocalPosition).
   template <class C, class R, class P>
   Self& Property(std::string name, R (C::*getter)() const, void (C::*setter)(P)) {
-    static_assert(std::is_base_of_v<C, Target>, "the accessors must belong to the type or a base of it");
-    using V = std::decay_t<R>;
-    auto codec = MakeCodec<V>(*m_lookup);
-    FieldInfo<Owner>& field = Add(std::move(name), codec);
-    field.read = [codec, getter, setter](const Json& json, ParseContext& ctx,
-                                        const FieldRules& rules) -> Writer<Owner> {
-      Parsed<V> parsed = codec->Read(json, ctx, rules);
-      if (!parsed.ok) return {};
-      return [getter, setter, p = std::move(parsed)](Owner& o, const BuildContext& b) {
-        C& c = static_cast<C&>(o);
-        if (p.value) {
-          (c.*setter)(*p.value);
-        } else {
-          V v = (c.*getter)();
-          p.writer(v, b);
-          (c.*setter)(v);
-        }
-      };
-    };
-    field.show = [codec, getter](const Owner& o) { return codec->Show((static_cast<const C&>(o).*getter)()); };
-    return Me();
+    return Accessors<C, std::decay_t<R>>(
+        std::move(name), [getter](const C& c) { return (c.*getter)(); },
+        [setter](C& c, const std::decay_t<R>& v) { (c.*setter)(v); });
   }
 
   /// A field bound to free accessor functions, for values a type keeps in another form
   /// (an Animator's shared controller authored as a resource name).
   template <class C, class R, class P>
   Self& Property(std::string name, R (*getter)(const C&), void (*setter)(C&, P)) {
-    static_assert(std::is_base_of_v<C, Target>, "the accessors must belong to the type or a base of it");
-    using V = std::decay_t<R>;
-    auto codec = MakeCodec<V>(*m_lookup);
-    FieldInfo<Owner>& field = Add(std::move(name), codec);
-    field.read = [codec, getter, setter](const Json& json, ParseContext& ctx,
-                                        const FieldRules& rules) -> Writer<Owner> {
-      Parsed<V> parsed = codec->Read(json, ctx, rules);
-      if (!parsed.ok) return {};
-      return [getter, setter, p = std::move(parsed)](Owner& o, const BuildContext& b) {
-        C& c = static_cast<C&>(o);
-        if (p.value) {
-          setter(c, *p.value);
-        } else {
-          V v = getter(c);
-          p.writer(v, b);
-          setter(c, v);
-        }
-      };
-    };
-    field.show = [codec, getter](const Owner& o) { return codec->Show(getter(static_cast<const C&>(o))); };
-    return Me();
+    return Accessors<C, std::decay_t<R>>(
+        std::move(name), [getter](const C& c) { return getter(c); },
+        [setter](C& c, const std::decay_t<R>& v) { setter(c, v); });
   }
 
   /// Help-box text shown above the last field in the inspector.
@@ -129,6 +93,32 @@ class FieldListBuilder {
   Self& Range(double min, double max) {
     Last().rules.min = min;
     Last().rules.max = max;
+    return Me();
+  }
+
+ private:
+  // Both Property forms: read the value, and for values that hold references let the writer
+  // patch a copy of the current value before it is set back.
+  template <class C, class V, class Get, class Set>
+  Self& Accessors(std::string name, Get get, Set set) {
+    static_assert(std::is_base_of_v<C, Target>, "the accessors must belong to the type or a base of it");
+    auto codec = MakeCodec<V>(*m_lookup);
+    FieldInfo<Owner>& field = Add(std::move(name), codec);
+    field.read = [codec, get, set](const Json& json, ParseContext& ctx, const FieldRules& rules) -> Writer<Owner> {
+      Parsed<V> parsed = codec->Read(json, ctx, rules);
+      if (!parsed.ok) return {};
+      return [get, set, p = std::move(parsed)](Owner& o, const BuildContext& b) {
+        C& c = static_cast<C&>(o);
+        if (p.value) {
+          set(c, *p.value);
+        } else {
+          V v = get(c);
+          p.writer(v, b);
+          set(c, v);
+        }
+      };
+    };
+    field.show = [codec, get](const Owner& o) { return codec->Show(get(static_cast<const C&>(o))); };
     return Me();
   }
 
