@@ -14,6 +14,12 @@ namespace contenttest {
 
 using Status = game::IngameManager::GameStatus;
 
+/// Longest waits for the clears of the stages with the character, from the last move: on stage 2
+/// it walks to the door once the lion is out of the way, on stage 3 it walks to the vent and
+/// crawls through it.
+inline constexpr double kStage2ClearSeconds = 12.0;
+inline constexpr double kStage3ClearSeconds = 40.0;
+
 class MainScene : public testkit::WorldFixture {
  protected:
   void SetUp() override;

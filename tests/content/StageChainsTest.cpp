@@ -157,7 +157,7 @@ TEST_F(StageChains, Stage2TheFishSplashesBeforeItsSecondHintAndTheBirdKeepsFlyin
   EXPECT_GT(highest, 640.0f);
 }
 
-TEST_F(StageChains, Stage3ThePanelSlidesAsideAndTheGrilleFallsBeforeTheClear) {
+TEST_F(StageChains, Stage3ThePanelSlidesAsideTheGrilleFallsAndTheCharacterCrawlsOut) {
   StartStage(3);
   Tap("Panel");
   ASSERT_TRUE(Shown("PanelAside"));
@@ -182,8 +182,15 @@ TEST_F(StageChains, Stage3ThePanelSlidesAsideAndTheGrilleFallsBeforeTheClear) {
   EXPECT_FALSE(FlagSet(4));
   EXPECT_GT(WaitForFlag(4, 0.5), 0.0);
   EXPECT_NEAR(Local("Vent/Grille").y, rest - 90.0f, 3.0f);
-  EXPECT_TRUE(WaitForStatus(Status::CLEAR));
+  EXPECT_EQ(GetStatus(), Status::PLAY) << "the grille off does not clear by itself";
+
+  // Then the character walks to the vent's mouth, crawls under its roof and reaches the far
+  // wall; only that clears.
+  ASSERT_GT(WaitForFlag(5, 10.0), 0.0) << "walked to the vent";
   EXPECT_FALSE(Shown("Vent/Grille"));
+  EXPECT_FALSE(FlagSet(6));
+  ASSERT_GT(WaitForFlag(6, kStage3ClearSeconds), 0.0) << "crawled through";
+  EXPECT_TRUE(WaitForStatus(Status::CLEAR));
   EXPECT_TRUE(Shown("Escape"));
 }
 

@@ -31,6 +31,8 @@ struct Route {
   int stage;
   std::vector<Action> actions;
   Status result;
+  /// Longest wait for the result after the last action.
+  double seconds = 5.0;
 };
 
 const Route kRoutes[] = {
@@ -41,11 +43,11 @@ const Route kRoutes[] = {
     {"Stage1GameOver", 1, {TapOn("Vase"), Pause(0.6), TapOn("Vase")}, Status::GAMEOVER},
     {"Stage2Clear", 2,
      {TapOn("Stool"), Pause(0.6), TapOn("Stool"), Pause(0.2), TapOn("Shelf"), ClosePopup(), DropSlot(0, "Lion")},
-     Status::CLEAR},
+     Status::CLEAR, kStage2ClearSeconds},
     {"Stage2GameOver", 2, {TapOn("Lion")}, Status::GAMEOVER},
     {"Stage3Clear", 3,
      {TapOn("Panel"), Pause(1.2), ClosePopup(), TapOn("Toolbox"), ClosePopup(), DropSlot(1, "Vent")},
-     Status::CLEAR},
+     Status::CLEAR, kStage3ClearSeconds},
     {"Stage3GameOver", 3, {TapOn("FuseBox"), Pause(0.6), TapOn("FuseBox")}, Status::GAMEOVER},
 };
 
@@ -76,7 +78,7 @@ TEST_P(StageRoute, EndsInItsResultWithTheResultLayerUsable) {
   ASSERT_FALSE(Visible("Main/Canvas/Title"));
 
   Play(route);
-  ASSERT_TRUE(WaitForStatus(route.result)) << "status stayed " << game::IngameManager::ToString(GetStatus());
+  ASSERT_TRUE(WaitForStatus(route.result, route.seconds)) << "status stayed " << game::IngameManager::ToString(GetStatus());
   const bool cleared = route.result == Status::CLEAR;
   EXPECT_TRUE(log().Contains(std::string("AfterAnim IngameManager.Instance.Status.Value = ") +
                              (cleared ? "CLEAR" : "GAMEOVER")));

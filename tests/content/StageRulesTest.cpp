@@ -136,7 +136,8 @@ TEST_F(StageRules, Stage2ShelfIsOutOfReachUntilTheStoolIsPushedTwice) {
   DragSlotTo(0, StagePath("Lion"));
   EXPECT_EQ(SlotItem(0), -1);
   EXPECT_TRUE(Shown("Lion/MeatDropped"));
-  EXPECT_TRUE(WaitForStatus(Status::CLEAR));
+  EXPECT_TRUE(WaitForStatus(Status::CLEAR, kStage2ClearSeconds));
+  EXPECT_TRUE(FlagSet(7)) << "cleared by the character reaching the door";
   EXPECT_TRUE(Shown("Door/Open"));
   EXPECT_FALSE(Shown("Door/Closed"));
 }
@@ -168,7 +169,7 @@ TEST_F(StageRules, Stage3HandsOverTheTorchByEventAndRefusesItOnTheVent) {
   DragSlotTo(1, StagePath("Vent"));
   EXPECT_EQ(SlotItem(1), -1);
   EXPECT_TRUE(Shown("Vent/Open"));
-  EXPECT_TRUE(WaitForStatus(Status::CLEAR));
+  EXPECT_TRUE(WaitForStatus(Status::CLEAR, kStage3ClearSeconds));
 }
 
 TEST_F(StageRules, RetryRebuildsTheStageFromItsTemplate) {
@@ -231,7 +232,7 @@ TEST_F(StageRules, NextRunsThroughTheThreeStagesAndBackToTheFirst) {
       ClosePopup();
       DragSlotTo(1, StagePath("Vent"));
     }
-    ASSERT_TRUE(WaitForStatus(Status::CLEAR));
+    ASSERT_TRUE(WaitForStatus(Status::CLEAR, stage == 3 ? kStage3ClearSeconds : stage == 2 ? kStage2ClearSeconds : 5.0));
     MainScene::TapOn("Main/Canvas/Clear/NextButton");
     Frames(1);
   }
