@@ -42,11 +42,9 @@ void GameWindow::UpdateLetterbox() {
   m_letterbox = platform::render::Letterbox::Fit(m_window->DrawableSize(), m_window->Size(),
                                                  platform::ui::Canvas::kReferenceSize);
   m_bridge.SetLetterbox(m_letterbox);
-  // The player's UI is laid out for the window's pixels; a watched play script keeps the
-  // canvas's own size, which its screen points are written in (the renderer scales it).
-  if (m_mode == Mode::Interactive) {
-    m_world->Service<platform::ui::UiService>().SetScreenSize(m_letterbox.ScreenSize());
-  }
+  // The simulation keeps the canvas's own size as its screen whatever the window's shape, so
+  // a stage plays exactly as it does headless (world positions under the canvas, scripted walk
+  // points); the renderer scales the view into the letterbox and the input bridge maps back.
 }
 
 void GameWindow::DrawFrame() {

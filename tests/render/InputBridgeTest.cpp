@@ -27,13 +27,25 @@ WindowEvent Mouse(Kind kind, Vec2 position, MouseButton button = MouseButton::Le
   return e;
 }
 
-// A square 1000 x 1000 window: the view spans x 218..781, the bars lie left and right.
+// A square 1000 x 1000 window: the view spans x 218..781, the bars lie left and right. The
+// game's screen stays the canvas's 640 x 1136 however the window is shaped, so points in the
+// view arrive scaled to it.
 class InputBridgeTest : public testkit::WorldFixture {
  protected:
-  InputBridgeTest() : m_bridge(world()) { m_bridge.SetLetterbox(Letterbox::Fit({1000, 1000}, {1000, 1000}, {640, 1136})); }
+  InputBridgeTest() : m_bridge(world()) {
+    m_letterbox = Letterbox::Fit({1000, 1000}, {1000, 1000}, {640, 1136});
+    m_bridge.SetLetterbox(m_letterbox);
+  }
+  /// A point in the view's own pixels (bottom-left origin) as the game's screen sees it.
+  Vec2 Game(Vec2 viewPoint) const { return viewPoint * (Vec2(640, 1136) / m_letterbox.ScreenSize()); }
+  static void ExpectNear(Vec2 a, Vec2 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+  }
   const std::vector<platform::ui::PointerInputEvent>& Pointer() {
     return world().Service<platform::ui::PointerInput>().Pending();
   }
+  Letterbox m_letterbox;
   InputBridge m_bridge;
 };
 
@@ -43,9 +55,9 @@ TEST_F(InputBridgeTest, PressesOverTheViewBecomePointerEventsInScreenPixels) {
   m_bridge.Apply(Mouse(Kind::MouseUp, {510, 240}));
   ASSERT_EQ(Pointer().size(), 3u);
   EXPECT_EQ(Pointer()[0].phase, Phase::Down);
-  EXPECT_EQ(Pointer()[0].position, Vec2(282, 750));
+  ExpectNear(Pointer()[0].position, Game({282, 750}));
   EXPECT_EQ(Pointer()[1].phase, Phase::Move);
-  EXPECT_EQ(Pointer()[1].position, Vec2(292, 760));
+  ExpectNear(Pointer()[1].position, Game({292, 760}));
   EXPECT_EQ(Pointer()[2].phase, Phase::Up);
   EXPECT_EQ(Pointer()[0].pointerId, 0);
 }
@@ -61,7 +73,7 @@ TEST_F(InputBridgeTest, APressOnABarStaysOutOfTheGameButAReleaseThereEndsAPress)
   ASSERT_EQ(Pointer().size(), 2u);
   EXPECT_EQ(Pointer()[1].phase, Phase::Up);
   EXPECT_EQ(Pointer()[1].pointerId, 1) << "each mouse button is its own pointer";
-  EXPECT_GT(Pointer()[1].position.x, 563.0f) << "the release keeps its real place, beyond the view";
+  EXPECT_GT(Pointer()[1].position.x, 640.0f) << "the release keeps its real place, beyond the view";
 }
 
 TEST_F(InputBridgeTest, TheMouseAndTheKeyboardAlsoReachInput) {
@@ -73,7 +85,7 @@ TEST_F(InputBridgeTest, TheMouseAndTheKeyboardAlsoReachInput) {
   Frames(1);
   auto& input = world().Service<platform::Input>();
   EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Left)) << "a press on a bar is still a mouse press";
-  EXPECT_EQ(input.MousePosition(), Vec2(-118, 500));
+  ExpectNear(input.MousePosition(), Game({-118, 500}));
   EXPECT_TRUE(input.GetKeyDown(platform::Key::Space));
 }
 
