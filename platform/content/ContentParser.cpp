@@ -1,26 +1,12 @@
 #include "platform/content/ContentParser.h"
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/JsonText.h"
 
 namespace platform {
 
 namespace {
 
-// The DOM builder of the JSON library, keeping the parse error's text instead of throwing it.
-class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
- public:
-  explicit DomBuilder(Json& root) : json_sax_dom_parser(root, /*allow_exceptions*/ false) {}
-  template <class Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
-    error = ex.what();
-    // Drop the library's "[json.exception.parse_error.101] " prefix.
-    if (auto close = error.find("] "); error.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      error = error.substr(close + 2);
-    }
-    return false;
-  }
-  std::string error;
-};
 
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "transform", "components", "children"};
 const char* const kComponentKeys[] = {"type", "id", "enabled", "fields"};
@@ -33,15 +19,12 @@ std::vector<std::string_view> Names(const char* const (&names)[N]) {
 }  // namespace
 
 std::optional<Json> ParseJsonText(const std::string& text, ParseContext& ctx) {
-  Json root;
-  DomBuilder builder(root);
-  const bool ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict*/ true,
-                                  /*ignore_comments*/ true);
-  if (!ok || root.is_discarded()) {
-    ctx.FailAt("", "malformed JSON: " + (builder.error.empty() ? std::string("unreadable") : builder.error));
+  auto document = ReadJsonDocument<Json>(text);
+  if (!document) {
+    ctx.FailAt("", document.Message());
     return std::nullopt;
   }
-  return root;
+  return std::move(document.Value());
 }
 
 std::shared_ptr<ContentTree> ContentParser::Parse(const Json& document, bool singleRoot) {

@@ -20,6 +20,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/content/JsonText.h"
 #include "platform/core/Result.h"
 
 namespace platform {
@@ -46,9 +47,6 @@ std::string JoinProblems(const std::vector<ContentProblem>& problems);
 
 /// Short description of a JSON value for messages: "the number 40", "the string \"a\"", "a list".
 std::string DescribeJson(const Json& value);
-
-/// `key` escaped for a JSON pointer ('~' -> "~0", '/' -> "~1").
-std::string EscapePointerToken(std::string_view key);
 
 /// " (did you mean \"FlagInfos\"?)" when a candidate is close to `name`, else "".
 std::string SuggestName(std::string_view name, const std::vector<std::string_view>& candidates);

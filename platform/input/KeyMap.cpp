@@ -5,41 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonText.h"
+
 namespace platform {
 
 namespace {
 
 using Json = nlohmann::json;
 
-// The library's DOM builder, keeping the parse error's text instead of throwing it.
-class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
- public:
-  explicit DomBuilder(Json& root) : json_sax_dom_parser(root, /*allow_exceptions*/ false) {}
-  template <class Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
-    error = ex.what();
-    // Drop the library's "[json.exception.parse_error.101] " prefix.
-    if (auto close = error.find("] "); error.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      error = error.substr(close + 2);
-    }
-    return false;
-  }
-  std::string error;
-};
-
-std::string PointerToken(std::string_view key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // Walks the document, remembering the JSON pointer of where it is for the error message.
 class KeyMapReader {
@@ -49,7 +22,7 @@ class KeyMapReader {
   Result<KeyMap> Read(const Json& doc) {
     if (!doc.is_object()) return Fail("", "expected an object with \"buttons\" and \"axes\"");
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-      const std::string at = "/" + PointerToken(it.key());
+      const std::string at = "/" + EscapePointerToken(it.key());
       if (it.key() == "buttons") {
         if (auto r = ReadButtons(it.value(), at); !r) return MakeError(r.Message());
       } else if (it.key() == "axes") {
@@ -69,7 +42,7 @@ class KeyMapReader {
   Result<void> ReadButtons(const Json& json, const std::string& at) {
     if (!json.is_object()) return Fail(at, "expected an object of button name to list of controls");
     for (auto it = json.begin(); it != json.end(); ++it) {
-      const std::string here = at + "/" + PointerToken(it.key());
+      const std::string here = at + "/" + EscapePointerToken(it.key());
       auto controls = ReadControls(it.value(), here);
       if (!controls) return controls.GetError();
       m_map.buttons[it.key()] = std::move(controls.Value());
@@ -80,7 +53,7 @@ class KeyMapReader {
   Result<void> ReadAxes(const Json& json, const std::string& at) {
     if (!json.is_object()) return Fail(at, "expected an object of axis name to axis binding");
     for (auto it = json.begin(); it != json.end(); ++it) {
-      const std::string here = at + "/" + PointerToken(it.key());
+      const std::string here = at + "/" + EscapePointerToken(it.key());
       auto axis = ReadAxis(it.value(), here);
       if (!axis) return axis.GetError();
       m_map.axes[it.key()] = std::move(axis.Value());
@@ -94,7 +67,7 @@ class KeyMapReader {
     }
     AxisBinding axis;
     for (auto it = json.begin(); it != json.end(); ++it) {
-      const std::string here = at + "/" + PointerToken(it.key());
+      const std::string here = at + "/" + EscapePointerToken(it.key());
       if (it.key() == "negative" || it.key() == "positive") {
         auto controls = ReadControls(it.value(), here);
         if (!controls) return controls.GetError();
@@ -149,14 +122,9 @@ class KeyMapReader {
 }  // namespace
 
 Result<KeyMap> ParseKeyMap(const std::string& text, const std::string& fileName) {
-  Json root;
-  DomBuilder builder(root);
-  const bool ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, /*strict*/ true,
-                                  /*ignore_comments*/ true);
-  if (!ok || root.is_discarded()) {
-    return MakeError(fileName + ": malformed JSON: " + (builder.error.empty() ? "unreadable" : builder.error));
-  }
-  return KeyMapReader(fileName).Read(root);
+  auto root = ReadJsonDocument<Json>(text);
+  if (!root) return MakeError(fileName + ": " + root.Message());
+  return KeyMapReader(fileName).Read(*root);
 }
 
 Result<KeyMap> ReadKeyMapFile(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,26 @@ class WorldFixture : public ::testing::Test {
   void TearDown() override { m_world.reset(); }
 
   std::unique_ptr<platform::World> m_world = std::make_unique<platform::World>();
+};
+
+/// Remembers the frame phase in progress. Create it before the service under test, so its
+/// OnPhase runs first and code resumed by that service can read the phase it runs in.
+class PhaseProbe : public platform::WorldService {
+ public:
+  void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
+  platform::FramePhase Phase() const { return m_phase; }
+
+ private:
+  platform::FramePhase m_phase = platform::FramePhase::EndOfFrame;
+};
+
+/// A behaviour to own routines and subscriptions; optionally runs a callback in Update.
+class Host : public platform::Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
 };
 
 /// Shared list of "Name.Hook" lines, so tests assert the order hooks ran in.

@@ -12,24 +12,8 @@
 namespace routine_test {
 
 /// Created before the scheduler, so its OnPhase runs first and a resumed routine can read
-/// the phase it runs in.
-class PhaseProbe : public platform::WorldService {
- public:
-  void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
-  platform::FramePhase Phase() const { return m_phase; }
-
- private:
-  platform::FramePhase m_phase = platform::FramePhase::EndOfFrame;
-};
-
-/// Owns routines; optionally runs a callback in its Update hook.
-class Host : public platform::Behaviour {
- public:
-  std::function<void()> onUpdate;
-  void Update() override {
-    if (onUpdate) onUpdate();
-  }
-};
+using testkit::Host;
+using testkit::PhaseProbe;
 
 /// Appends its name to a log when destroyed: shows that a routine's frame went away.
 struct Guard {

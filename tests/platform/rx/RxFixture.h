@@ -8,24 +8,8 @@
 
 namespace rx_test {
 
-/// Created before the stream service, so its OnPhase runs first.
-class PhaseProbe : public platform::WorldService {
- public:
-  void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
-  platform::FramePhase Phase() const { return m_phase; }
-
- private:
-  platform::FramePhase m_phase = platform::FramePhase::EndOfFrame;
-};
-
-/// Runs a callback in its Update hook.
-class Host : public platform::Behaviour {
- public:
-  std::function<void()> onUpdate;
-  void Update() override {
-    if (onUpdate) onUpdate();
-  }
-};
+using testkit::Host;
+using testkit::PhaseProbe;
 
 class RxFixture : public testkit::WorldFixture {
  protected:
