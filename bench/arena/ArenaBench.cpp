@@ -2,8 +2,14 @@
 //
 // ArenaStep/k: one physics step (a frame of exactly one fixed step) of an arena with k times
 // the shipped scene's enemies and score objects (6 enemies, 141 objects at k = 1), on a field
-// grown so the density stays the same. Counters: per_step_us, and per_thing_ns (the step over
-// enemies + objects): close to flat from k = 1 to k = 100 means close to linear growth.
+// grown so the density stays the same. Counters: per_step_us; per_thing_ns, the step over
+// enemies + objects (flat from k = 1 to k = 100 would be exactly linear growth); and the step
+// split in two, timed by Bullet's own tick hooks: bullet_per_thing_ns inside Bullet's step,
+// rest_per_thing_ns everything else (the engine's bookkeeping, contact notifications, the
+// game), with rest_vs_bullet their ratio. Bullet's part rises with k too: nothing in it grows
+// faster than the things, but at k = 100 the working set no longer fits the caches. A
+// rest_vs_bullet that stays near 1 or below says the engine and the game stay in proportion
+// to the physics itself.
 //
 // NearestChoice: 1,000 enemies choose among 10,000 score objects, through the grid index (a
 // rebuild and 1,000 questions, as one physics step asks them) and by the plain scan, both
@@ -11,6 +17,7 @@
 // with an error if any choice differs.
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
@@ -26,6 +33,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 
@@ -43,8 +51,31 @@ const std::vector<int> kLevelCount{10, 30, 60, 100, 150};
 const std::vector<int> kAddCount{1, 3, 6};
 const std::vector<float> kScale{1.0f, 1.4f, 1.8f, 2.2f, 2.6f};
 
+/// Where the arena's things start: the same for every run of one size.
+struct Layout {
+  struct Thing {
+    Vec3 at;
+    int level;
+  };
+  explicit Layout(int k) : half(kContentHalfField * std::sqrt(static_cast<float>(k))) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-half, half);
+    std::uniform_int_distribution<int> level(0, 2);
+    for (int i = 0; i < kContentObjects * k; ++i) {
+      const Vec3 at(coord(rng), 0, coord(rng));
+      objects.push_back({at, level(rng)});
+    }
+    for (int i = 0; i < kContentEnemies * k; ++i) enemies.push_back({Vec3(coord(rng), 0, coord(rng)), 0});
+  }
+  float half;
+  std::vector<Thing> objects;
+  std::vector<Thing> enemies;
+};
+
+float ScoreObjectRadius(int level) { return 0.2f + 0.1f * static_cast<float>(level); }
+
 GameObject& MakeScoreObject(platform::World& world, const Vec3& at, int level) {
-  const float r = 0.2f + 0.1f * static_cast<float>(level);
+  const float r = ScoreObjectRadius(level);
   GameObject& go = world.CreateObject("Score");
   go.GetTransform().SetPosition(at + Vec3(0.0f, r, 0.0f));
   go.GetTransform().SetLocalScale(Vec3(2.0f * r));
@@ -57,14 +88,10 @@ GameObject& MakeScoreObject(platform::World& world, const Vec3& at, int level) {
 
 /// An arena like the shipped one, `k` times as big.
 struct ArenaWorld {
-  explicit ArenaWorld(int k) {
+  explicit ArenaWorld(const Layout& layout) {
     auto prepared = app::PrepareWorld(world, HAKONIWA_CONTENT_DIR);
     if (!prepared) return;
-    const float half = kContentHalfField * std::sqrt(static_cast<float>(k));
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> coord(-half, half);
-    std::uniform_int_distribution<int> level(0, 2);
-
+    const float half = layout.half;
     GameObject& ground = world.CreateObject("Ground");
     ground.GetTransform().SetPosition(Vec3(0, -0.1f, 0));
     ground.GetTransform().SetLocalScale(Vec3(2 * half + 2, 0.2f, 2 * half + 2));
@@ -74,42 +101,66 @@ struct ArenaWorld {
     player.SetTag("Player");
     player.AddComponent<game::playerControl>();
 
-    for (int i = 0; i < kContentObjects * k; ++i) MakeScoreObject(world, Vec3(coord(rng), 0, coord(rng)), level(rng));
+    for (const Layout::Thing& o : layout.objects) MakeScoreObject(world, o.at, o.level);
     auto& resources = world.Service<platform::Resources>();
-    for (int i = 0; i < kContentEnemies * k; ++i) {
-      auto made = resources.Instantiate("enemy", nullptr, Vec3(coord(rng), 0, coord(rng)), platform::math::Identity());
+    for (const Layout::Thing& e : layout.enemies) {
+      auto made = resources.Instantiate("enemy", nullptr, e.at, platform::math::Identity());
       if (!made) continue;
-      auto* e = (*made)->GetComponent<game::enemy>();
-      e->scoreLevelCount = game::arena::MakeTable(kLevelCount);
-      e->scoreAddCount = game::arena::MakeTable(kAddCount);
-      e->scaleNum = game::arena::MakeTable(kScale);
+      auto* enemy = (*made)->GetComponent<game::enemy>();
+      enemy->scoreLevelCount = game::arena::MakeTable(kLevelCount);
+      enemy->scoreAddCount = game::arena::MakeTable(kAddCount);
+      enemy->scaleNum = game::arena::MakeTable(kScale);
     }
     ok = true;
-    things = kContentObjects * k + kContentEnemies * k;
+    things = static_cast<int>(layout.objects.size() + layout.enemies.size());
   }
   platform::World world;
   bool ok = false;
   int things = 0;
 };
 
+/// Time spent inside Bullet's step, taken from its own tick hooks, which mark the start and
+/// the end of its internal step.
+struct BulletStepTimer {
+  explicit BulletStepTimer(btDiscreteDynamicsWorld& world) {
+    world.setInternalTickCallback(&BulletStepTimer::Started, this, true);
+    world.setInternalTickCallback(&BulletStepTimer::Ended, this, false);
+  }
+  static void Started(btDynamicsWorld* world, btScalar) {
+    static_cast<BulletStepTimer*>(world->getWorldUserInfo())->start = Clock::now();
+  }
+  static void Ended(btDynamicsWorld* world, btScalar) {
+    auto* self = static_cast<BulletStepTimer*>(world->getWorldUserInfo());
+    self->seconds += std::chrono::duration<double>(Clock::now() - self->start).count();
+  }
+  Clock::time_point start;
+  double seconds = 0.0;
+};
+
 void ArenaStep(benchmark::State& state) {
   const int k = static_cast<int>(state.range(0));
-  ArenaWorld arena(k);
+  ArenaWorld arena{Layout(k)};
   if (!arena.ok) {
     state.SkipWithError("the content could not be prepared");
     return;
   }
   // Settle: objects come to rest, enemies pick targets and start to wander and eat.
   for (int i = 0; i < 150; ++i) arena.world.Step(0.02f);
+  BulletStepTimer bullet(arena.world.Service<platform::PhysicsWorld>().BulletWorld());
   double seconds = 0.0;
   for (auto _ : state) {
     const auto start = Clock::now();
     arena.world.Step(0.02f);  // exactly one physics step
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
   }
-  const double perStep = seconds / static_cast<double>(state.iterations());
-  state.counters["per_step_us"] = perStep * 1e6;
-  state.counters["per_thing_ns"] = perStep * 1e9 / arena.things;
+  const double steps = static_cast<double>(state.iterations());
+  const double rest = seconds - bullet.seconds;
+  const double perThing = 1e9 / steps / arena.things;
+  state.counters["per_step_us"] = seconds / steps * 1e6;
+  state.counters["per_thing_ns"] = seconds * perThing;
+  state.counters["bullet_per_thing_ns"] = bullet.seconds * perThing;
+  state.counters["rest_per_thing_ns"] = rest * perThing;
+  state.counters["rest_vs_bullet"] = rest / bullet.seconds;
   state.counters["things"] = arena.things;
 }
 BENCHMARK(ArenaStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(100);

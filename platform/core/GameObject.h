@@ -126,6 +126,7 @@ class GameObject final : public Object {
   World* m_world;
   uint64_t m_id;
   size_t m_slot = 0;  // index in the World's object table
+  size_t m_tagSlot = static_cast<size_t>(-1);  // index in the World's list of its tag
   std::string m_name;
   std::string m_tag = "Untagged";
   int m_layer = 0;

@@ -32,8 +32,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent, bool deferH
   GameObject& go = *m_objects.back();
   go.m_slot = m_objects.size() - 1;
   go.m_hooksDeferred = deferHooks;
-  auto& tagged = m_tags[go.m_tag];
-  tagged.push_back(&go);
+  m_tags[go.m_tag].PushBack(&go);
   if (parent) {
     go.m_transform->m_parent = parent;
     parent->m_children.push_back(go.m_transform);
@@ -114,11 +113,9 @@ void World::OnObjectDeactivated(GameObject& object) {
 
 void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
   auto it = m_tags.find(oldTag);
-  if (it != m_tags.end()) {
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
-  }
-  m_tags[object.m_tag].push_back(&object);
+  if (it != m_tags.end()) it->second.Take(object);
+  m_tags[object.m_tag].PushBack(&object);
+  m_needsCompaction = true;  // the old list has a hole
 }
 
 void World::Destroy(GameObject& object) {
@@ -194,11 +191,7 @@ void World::DestroyObjectNow(GameObject& object) {
   }
   object.m_destroyListeners.clear();
 
-  auto tagIt = m_tags.find(object.m_tag);
-  if (tagIt != m_tags.end()) {
-    auto& list = tagIt->second;
-    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
-  }
+  if (auto tagIt = m_tags.find(object.m_tag); tagIt != m_tags.end()) tagIt->second.Take(object);
   Transform& t = object.GetTransform();
   auto& siblings = t.m_parent ? t.m_parent->m_children : m_roots;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
@@ -214,25 +207,23 @@ void World::DestroyObjectNow(GameObject& object) {
 GameObject* World::FindWithTag(const std::string& tag) const {
   auto it = m_tags.find(tag);
   if (it == m_tags.end()) return nullptr;
-  for (GameObject* go : it->second) {
-    if (go->ActiveInHierarchy()) return go;
-  }
-  return nullptr;
+  return it->second.FindFirst([](const GameObject& go) { return go.ActiveInHierarchy(); });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
   auto it = m_tags.find(tag);
   if (it == m_tags.end()) return out;
-  for (GameObject* go : it->second) {
-    if (go->ActiveInHierarchy()) out.push_back(go);
-  }
+  out.reserve(it->second.Size());
+  it->second.ForEach([&](GameObject& go) {
+    if (go.ActiveInHierarchy()) out.push_back(&go);
+  });
   return out;
 }
 
 size_t World::TagCount(const std::string& tag) const {
   auto it = m_tags.find(tag);
-  return it == m_tags.end() ? 0 : it->second.size();
+  return it == m_tags.end() ? 0 : it->second.Size();
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
@@ -398,9 +389,12 @@ void World::ProcessDestructions() {
   Compact();
 }
 
+size_t& World::TagSlot::Get(GameObject& object) { return object.m_tagSlot; }
+
 void World::Compact() {
   if (!m_needsCompaction) return;
   m_needsCompaction = false;
+  for (auto& [tag, list] : m_tags) list.Compact();
   std::erase(m_objects, nullptr);
   for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_slot = i;
   std::erase(m_behaviours, nullptr);

@@ -21,6 +21,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Clock.h"
+#include "platform/core/SlotList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -188,7 +189,11 @@ class World {
   std::vector<Ref<Behaviour>> m_startQueue;
   std::vector<Ref<GameObject>> m_destroyQueue;
   std::vector<Ref<Component>> m_componentDestroyQueue;
-  std::unordered_map<std::string, std::vector<GameObject*>> m_tags;
+  struct TagSlot {
+    static size_t& Get(GameObject& object);
+  };
+  using TagList = SlotList<GameObject*, TagSlot>;
+  std::unordered_map<std::string, TagList> m_tags;
   bool m_needsCompaction = false;
   uint64_t m_lastObjectId = 0;
   uint64_t m_transformEpoch = 0;

@@ -21,6 +21,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace detail {
 struct PhysicsProxy;
+struct TouchingPair;
 }
 
 class Collider : public Component {
@@ -85,8 +86,10 @@ class Collider : public Component {
   // Physics-world bookkeeping.
   uint64_t m_physicsId = 0;
   bool m_registered = false;
+  size_t m_slot = static_cast<size_t>(-1);  // index in the physics world's collider list
   bool m_queuedDirty = false;
   detail::PhysicsProxy* m_proxy = nullptr;  // the Bullet object holding this collider
+  detail::TouchingPair* m_firstPair = nullptr;  // its list of touching pairs
   int m_childIndex = -1;                    // child of the body's compound shape, or -1
   std::unique_ptr<btCollisionShape> m_shape;
   Vec3 m_shapeScale{0.0f};

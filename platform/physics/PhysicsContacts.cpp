@@ -56,13 +56,15 @@ void PhysicsWorld::RefreshFriction() {
 }
 
 void PhysicsWorld::ProcessContacts() {
+  // One record per touching contact point, then one notification per pair (a pair of compound
+  // children shows up once per contact point).
   struct Touch {
     PairKey key;
     Collider* low = nullptr;
     Collider* high = nullptr;
     bool trigger = false;
     Vec3 relativeVelocity{0.0f};
-    std::vector<ContactPoint> contacts;
+    ContactPoint point;
   };
   // Speeds going into the step: what the pair hit each other with.
   auto stepVelocity = [](const PhysicsProxy* p) {
@@ -95,90 +97,158 @@ void PhysicsWorld::ProcessContacts() {
       // Bullet's normal points from body 1 towards body 0; the low side's view wants it from
       // high to low.
       const Vec3 n = ToVec(pt.m_normalWorldOnB);
-      t.contacts.push_back({(ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f,
-                            swap ? -n : n, pt.getDistance()});
-      touches.push_back(std::move(t));
+      t.point = {(ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f, swap ? -n : n,
+                 pt.getDistance()};
+      touches.push_back(t);
     }
   }
-  // One record per pair (a pair of compound children shows up once per contact point).
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
-  size_t unique = 0;
-  for (size_t i = 0; i < touches.size(); ++i) {
-    if (unique > 0 && touches[unique - 1].key == touches[i].key) {
-      for (const ContactPoint& cp : touches[i].contacts) touches[unique - 1].contacts.push_back(cp);
-    } else if (unique++ != i) {
-      touches[unique - 1] = std::move(touches[i]);
-    }
+  std::vector<PairKey> keys;
+  keys.reserve(touches.size());
+  for (const Touch& t : touches) {
+    if (keys.empty() || keys.back() != t.key) keys.push_back(t.key);
   }
-  touches.resize(unique);
-  std::vector<Touch>& pairs = touches;
 
+  // Exits first, in key order: pairs that touched at the last step and no longer do (one
+  // merge of two sorted key lists), or whose kind changed (a collider became a trigger); then
+  // enters and stays.
   std::vector<ContactEvent> events;
-  // Exits first: pairs no longer touching, or whose kind changed (a collider became a trigger).
-  for (auto it = m_touching.begin(); it != m_touching.end();) {
-    auto found = std::lower_bound(pairs.begin(), pairs.end(), it->first,
-                                  [](const Touch& t, const PairKey& k) { return t.key < k; });
-    const bool still = found != pairs.end() && found->key == it->first && found->trigger == it->second.trigger;
-    if (still) {
-      ++it;
-      continue;
-    }
-    if (it->second.entered) {
-      ContactEvent e;
-      e.kind = EventKind::Exit;
-      e.trigger = it->second.trigger;
-      e.key = it->first;
-      e.low = it->second.low;
-      e.high = it->second.high;
-      events.push_back(std::move(e));
-    }
-    it = m_touching.erase(it);
+  auto exit = [&](PairState& pair) {
+    if (pair.entered) events.push_back(ExitEvent(pair));
+    EraseTouching(pair);
+  };
+  size_t next = 0;
+  for (const PairKey& before : m_lastTouchKeys) {
+    while (next < keys.size() && keys[next] < before) ++next;
+    if (next < keys.size() && keys[next] == before) continue;
+    // Ended pairs may already be gone (a collider that left ended them at once).
+    if (auto it = m_touching.find(before); it != m_touching.end()) exit(it->second);
   }
-  for (Touch& t : pairs) {
+  const size_t ended = events.size();
+  std::vector<ContactEvent> current;
+  current.reserve(keys.size());
+  m_stepContacts.clear();
+  for (size_t first = 0; first < touches.size();) {
+    const Touch& t = touches[first];
+    size_t last = first + 1;
+    while (last < touches.size() && touches[last].key == t.key) ++last;
     ContactEvent e;
+    e.kind = EventKind::Stay;
     auto it = m_touching.find(t.key);
-    e.kind = it == m_touching.end() ? EventKind::Enter : EventKind::Stay;
-    if (it == m_touching.end()) m_touching.emplace(t.key, PairState{t.low, t.high, t.trigger, false});
+    if (it != m_touching.end() && it->second.trigger != t.trigger) {
+      exit(it->second);
+      it = m_touching.end();
+    }
+    if (it == m_touching.end()) {
+      e.kind = EventKind::Enter;
+      e.pair = &AddTouching(t.key, *t.low, *t.high, t.trigger);
+    } else {
+      e.pair = &it->second;
+    }
     e.trigger = t.trigger;
     e.key = t.key;
-    e.low = t.low;
-    e.high = t.high;
     e.relativeVelocity = t.relativeVelocity;
-    e.contacts = std::move(t.contacts);
-    events.push_back(std::move(e));
+    e.firstContact = static_cast<uint32_t>(m_stepContacts.size());
+    e.contactCount = static_cast<uint32_t>(last - first);
+    for (size_t i = first; i < last; ++i) m_stepContacts.push_back(touches[i].point);
+    current.push_back(std::move(e));
+    first = last;
   }
+  m_lastTouchKeys = std::move(keys);
+  if (events.size() > ended) {
+    std::stable_sort(events.begin(), events.end(), [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
+  }
+  events.insert(events.end(), std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
 
   m_dispatching = true;
   for (const ContactEvent& e : events) {
     if (e.kind != EventKind::Exit) {
       // Skip pairs that a notification before this one ended.
-      auto it = m_touching.find(e.key);
-      if (it == m_touching.end()) continue;
-      it->second.entered = true;
+      if (e.pair->ended) continue;
+      e.pair->entered = true;
     }
     Deliver(e);
     FlushPendingEvents();
   }
   m_dispatching = false;
+  FreeEndedPairs();
+}
+
+PhysicsWorld::ContactEvent PhysicsWorld::ExitEvent(const PairState& pair) {
+  ContactEvent e;
+  e.kind = EventKind::Exit;
+  e.trigger = pair.trigger;
+  e.key = pair.key;
+  e.low = pair.low;
+  e.high = pair.high;
+  return e;
+}
+
+namespace {
+
+/// Which of a pair's two lists is `id`'s.
+int SideOf(const detail::TouchingPair& pair, uint64_t id) { return pair.key.low == id ? 0 : 1; }
+
+void Link(detail::TouchingPair& pair, int side, detail::TouchingPair*& head, uint64_t id) {
+  pair.prev[side] = nullptr;
+  pair.next[side] = head;
+  if (head) head->prev[SideOf(*head, id)] = &pair;
+  head = &pair;
+}
+
+void Unlink(detail::TouchingPair& pair, int side, detail::TouchingPair*& head, uint64_t id) {
+  detail::TouchingPair* before = pair.prev[side];
+  detail::TouchingPair* after = pair.next[side];
+  if (before) {
+    before->next[SideOf(*before, id)] = after;
+  } else {
+    head = after;
+  }
+  if (after) after->prev[SideOf(*after, id)] = before;
+  pair.prev[side] = pair.next[side] = nullptr;
+}
+
+}  // namespace
+
+PhysicsWorld::PairState& PhysicsWorld::AddTouching(const PairKey& key, Collider& low, Collider& high, bool trigger) {
+  PairState& pair = m_touching[key];
+  pair.key = key;
+  pair.low = Ref<Collider>(low);
+  pair.high = Ref<Collider>(high);
+  pair.trigger = trigger;
+  Link(pair, 0, low.m_firstPair, key.low);
+  Link(pair, 1, high.m_firstPair, key.high);
+  return pair;
+}
+
+void PhysicsWorld::EraseTouching(PairState& pair) {
+  // A collider leaves only after its pairs ended, so both sides are still there.
+  if (Collider* low = pair.low.Get()) Unlink(pair, 0, low->m_firstPair, pair.key.low);
+  if (Collider* high = pair.high.Get()) Unlink(pair, 1, high->m_firstPair, pair.key.high);
+  if (m_dispatching) {
+    // Notifications of this step may still point at it.
+    pair.ended = true;
+    m_endedPairs.push_back(pair.key);
+    return;
+  }
+  const PairKey key = pair.key;  // not a reference into the node being erased
+  m_touching.erase(key);
+}
+
+void PhysicsWorld::FreeEndedPairs() {
+  for (const PairKey& key : m_endedPairs) m_touching.erase(key);
+  m_endedPairs.clear();
 }
 
 void PhysicsWorld::EndPairsOf(Collider& collider) {
   const uint64_t id = collider.PhysicsId();
-  for (auto it = m_touching.begin(); it != m_touching.end();) {
-    if (it->first.low != id && it->first.high != id) {
-      ++it;
-      continue;
-    }
-    if (it->second.entered) {
-      ContactEvent e;
-      e.kind = EventKind::Exit;
-      e.trigger = it->second.trigger;
-      e.key = it->first;
-      e.low = it->second.low;
-      e.high = it->second.high;
-      m_pendingEvents.push_back(std::move(e));
-    }
-    it = m_touching.erase(it);
+  std::vector<PairState*> pairs;
+  for (PairState* p = collider.m_firstPair; p; p = p->next[SideOf(*p, id)]) pairs.push_back(p);
+  // Exits in key order.
+  std::sort(pairs.begin(), pairs.end(), [](const PairState* a, const PairState* b) { return a->key < b->key; });
+  for (PairState* pair : pairs) {
+    if (pair->entered) m_pendingEvents.push_back(ExitEvent(*pair));
+    EraseTouching(*pair);
   }
   if (!m_dispatching) FlushPendingEvents();
 }
@@ -193,11 +263,12 @@ void PhysicsWorld::FlushPendingEvents() {
   }
   m_pendingEvents.clear();
   m_dispatching = outer;
+  if (!outer) FreeEndedPairs();
 }
 
 void PhysicsWorld::Deliver(const ContactEvent& e) {
-  Collider* low = e.low.Get();
-  Collider* high = e.high.Get();
+  Collider* low = e.Low();
+  Collider* high = e.High();
   if (!low || !high) return;
   auto tell = [&](Collider& self, Collider& other, bool lowSide) {
     // The collider's object, then its body's object when that is another one.
@@ -223,14 +294,15 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
       view.rigidbody = other.AttachedRigidbody();
       view.gameObject = &other.HitObject();
       view.relativeVelocity = lowSide ? e.relativeVelocity : -e.relativeVelocity;
-      view.contacts = e.contacts;
+      const auto contacts = m_stepContacts.begin() + e.firstContact;
+      view.contacts.assign(contacts, contacts + e.contactCount);
       if (!lowSide) {
         for (ContactPoint& cp : view.contacts) cp.normal = -cp.normal;
       }
     }
     for (const Ref<Component>& ref : receivers) {
       Component* c = ref.Get();
-      if (!c || !c->IsActiveAndEnabled() || !e.low.Get() || !e.high.Get()) continue;
+      if (!c || !c->IsActiveAndEnabled() || !e.Low() || !e.High()) continue;
       if (e.trigger) {
         auto* listener = dynamic_cast<TriggerListener*>(c);
         if (!listener) continue;
@@ -251,7 +323,7 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
     }
   };
   tell(*low, *high, true);
-  if ((low = e.low.Get()) && (high = e.high.Get())) tell(*high, *low, false);
+  if ((low = e.Low()) && (high = e.High())) tell(*high, *low, false);
 }
 
 }  // namespace platform

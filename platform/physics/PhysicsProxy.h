@@ -32,6 +32,9 @@ struct PhysicsProxy {
   std::vector<Collider*> colliders;
   /// Body: the body itself. Trigger: the body it follows, or null when static.
   Rigidbody* body = nullptr;
+  /// Body: the trigger proxies that follow it, in creation order.
+  std::vector<PhysicsProxy*> followers;
+  size_t slot = static_cast<size_t>(-1);  // index in the physics world's proxy list
   bool inBullet = false;
   bool built = false;  // has been in Bullet once (its velocity is live)
   /// Bodies: the velocity going into the last step (contacts report the speed of impact).

@@ -115,18 +115,27 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_queryObject = std::make_unique<btCollisionObject>();
 }
 
+size_t& PhysicsWorld::ProxySlot::Get(PhysicsProxy& proxy) { return proxy.slot; }
+size_t& PhysicsWorld::ColliderSlot::Get(Collider& collider) { return collider.m_slot; }
+size_t& PhysicsWorld::BodySlot::Get(Rigidbody& body) { return body.m_slot; }
+
 PhysicsWorld::~PhysicsWorld() {
-  for (auto& proxy : m_proxies) {
-    RemoveFromBullet(*proxy);
-    for (Collider* c : proxy->colliders) {
+  m_proxies.ForEach([&](PhysicsProxy& proxy) {
+    RemoveFromBullet(proxy);
+    for (Collider* c : proxy.colliders) {
       c->m_proxy = nullptr;
       c->m_childIndex = -1;
     }
-    if (proxy->kind == ProxyKind::Body) proxy->body->m_proxy = nullptr;
-  }
-  for (Collider* c : m_colliders) c->m_registered = false;
-  for (Rigidbody* b : m_bodies) b->m_registered = false;
-  m_proxies.clear();
+    if (proxy.kind == ProxyKind::Body) proxy.body->m_proxy = nullptr;
+  });
+  m_colliders.ForEach([](Collider& c) {
+    c.m_registered = false;
+    c.m_firstPair = nullptr;
+  });
+  m_bodies.ForEach([](Rigidbody& b) { b.m_registered = false; });
+  m_colliders.Clear();
+  m_bodies.Clear();
+  m_proxies.Clear();
   m_dynamics.reset();
   m_solver.reset();
   m_broadphase.reset();
@@ -158,14 +167,14 @@ void PhysicsWorld::RegisterCollider(Collider& collider) {
   if (collider.m_registered) return;
   collider.m_registered = true;
   if (collider.m_physicsId == 0) collider.m_physicsId = m_nextColliderId++;
-  m_colliders.push_back(&collider);
+  m_colliders.PushBack(&collider);
   ColliderChanged(collider);
 }
 
 void PhysicsWorld::UnregisterCollider(Collider& collider) {
   if (!collider.m_registered) return;
   collider.m_registered = false;
-  std::erase(m_colliders, &collider);
+  m_colliders.Take(collider);
   if (collider.m_queuedDirty) {
     std::erase(m_dirtyColliders, &collider);
     collider.m_queuedDirty = false;
@@ -191,7 +200,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 void PhysicsWorld::RegisterBody(Rigidbody& body) {
   if (body.m_registered) return;
   body.m_registered = true;
-  m_bodies.push_back(&body);
+  m_bodies.PushBack(&body);
 
   auto proxy = std::make_unique<PhysicsProxy>();
   proxy->kind = ProxyKind::Body;
@@ -202,7 +211,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
   proxy->object->setUserPointer(proxy.get());
   body.m_proxy = proxy.get();
   m_dirtyBodies.push_back(proxy.get());
-  m_proxies.push_back(std::move(proxy));
+  m_proxies.PushBack(std::move(proxy));
   m_structureDirty = true;
 
   // Colliders below it may belong to it now.
@@ -218,14 +227,12 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     body.m_angularVelocity = ToVec(rb.getAngularVelocity());
   }
   body.m_registered = false;
-  std::erase(m_bodies, &body);
+  m_bodies.Take(body);
   std::erase(m_dirtyBodies, proxy);
 
   // Its colliders and the triggers following it become static or find another body.
   std::vector<Collider*> orphans = proxy->colliders;
-  for (auto& other : m_proxies) {
-    if (other->kind == ProxyKind::Trigger && other->body == &body) orphans.push_back(other->colliders.front());
-  }
+  for (const PhysicsProxy* follower : proxy->followers) orphans.push_back(follower->colliders.front());
   for (Collider* c : orphans) {
     DetachCollider(*c);
     ColliderChanged(*c);
@@ -315,17 +322,17 @@ void PhysicsWorld::RebuildStructure() {
   // Bodies in registration order, so rebuilding is deterministic.
   std::sort(bodies.begin(), bodies.end());
   bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-  for (Rigidbody* b : m_bodies) {
-    if (std::binary_search(bodies.begin(), bodies.end(), b->m_proxy)) RebuildBody(*b->m_proxy);
-  }
+  m_bodies.ForEach([&](Rigidbody& b) {
+    if (std::binary_search(bodies.begin(), bodies.end(), b.m_proxy)) RebuildBody(*b.m_proxy);
+  });
   m_hasNestedBodies = false;
-  for (Rigidbody* b : m_bodies) {
-    for (const Transform* t = b->GetTransform().Parent(); t && !m_hasNestedBodies; t = t->Parent()) {
+  m_bodies.ForEach([&](Rigidbody& b) {
+    for (const Transform* t = b.GetTransform().Parent(); t && !m_hasNestedBodies; t = t->Parent()) {
       if (Rigidbody* outer = t->GetGameObject().GetComponent<Rigidbody>(); outer && outer->m_registered) {
         m_hasNestedBodies = true;
       }
     }
-  }
+  });
   m_syncedEpoch = ~uint64_t{0};
 }
 
@@ -382,8 +389,9 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
   proxy->scale = t.LossyScale();
   object.setWorldTransform(ToBt(collider.WorldCenter(), proxy->rotation));
   collider.m_proxy = proxy.get();
+  if (proxy->body) proxy->body->m_proxy->followers.push_back(proxy.get());
   AddToBullet(*proxy);
-  m_proxies.push_back(std::move(proxy));
+  m_proxies.PushBack(std::move(proxy));
 }
 
 void PhysicsWorld::RebuildBody(PhysicsProxy& proxy) {
@@ -470,15 +478,17 @@ void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
 void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
   RemoveFromBullet(proxy);
   std::erase(m_dirtyBodies, &proxy);
-  auto it = std::find_if(m_proxies.begin(), m_proxies.end(), [&](const auto& p) { return p.get() == &proxy; });
-  if (it != m_proxies.end()) m_proxies.erase(it);
+  if (proxy.kind == ProxyKind::Trigger && proxy.body && proxy.body->m_proxy) {
+    std::erase(proxy.body->m_proxy->followers, &proxy);
+  }
+  m_proxies.Take(proxy);  // frees it
 }
 
 // ---------------------------------------------------------------------------------------------
 // Poses
 
 void PhysicsWorld::SyncPoses() {
-  for (auto& proxy : m_proxies) SyncProxyPose(*proxy);
+  m_proxies.ForEach([&](PhysicsProxy& proxy) { SyncProxyPose(proxy); });
   if (!m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
 }
 
@@ -533,6 +543,10 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
 // The step
 
 void PhysicsWorld::Simulate() {
+  // Between steps no walk over the lists runs: close the holes that leaving bodies left.
+  m_proxies.Compact();
+  m_colliders.Compact();
+  m_bodies.Compact();
   Flush();
   const float dt = m_world.GetTime().FixedDeltaTime();
   if (m_gravity != m_appliedGravity) {
@@ -548,7 +562,8 @@ void PhysicsWorld::Simulate() {
 }
 
 void PhysicsWorld::PrepareBodies(float dt) {
-  for (Rigidbody* body : m_bodies) {
+  m_bodies.ForEach([&](Rigidbody& b) {
+    Rigidbody* body = &b;
     PhysicsProxy& proxy = *body->m_proxy;
     btRigidBody& rb = BulletBody(proxy);
     if (body->m_movePosition || body->m_moveRotation) {
@@ -564,7 +579,7 @@ void PhysicsWorld::PrepareBodies(float dt) {
     if (body->m_kinematic) {
       body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
       proxy.stepVelocity = Vec3(0.0f);
-      continue;
+      return;
     }
     if (body->m_pendingForce != Vec3(0.0f)) rb.applyCentralForce(ToBt(body->m_pendingForce));
     if (body->m_pendingTorque != Vec3(0.0f)) rb.applyTorque(ToBt(body->m_pendingTorque));
@@ -574,16 +589,17 @@ void PhysicsWorld::PrepareBodies(float dt) {
       rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + body->m_angularDrag * dt)));
     }
     proxy.stepVelocity = ToVec(rb.getLinearVelocity());
-  }
+  });
 }
 
 void PhysicsWorld::WriteBack() {
   const bool wasSynced = m_world.TransformEpoch() == m_syncedEpoch;
-  for (Rigidbody* body : m_bodies) {
+  m_bodies.ForEach([&](Rigidbody& b) {
+    Rigidbody* body = &b;
     const bool moved = body->m_movePosition || body->m_moveRotation;
     body->m_movePosition.reset();
     body->m_moveRotation.reset();
-    if (body->m_kinematic && !moved) continue;
+    if (body->m_kinematic && !moved) return;
     PhysicsProxy& proxy = *body->m_proxy;
     const btTransform& pose = BulletBody(proxy).getWorldTransform();
     const Quat rotation = ToQuat(pose.getRotation());
@@ -593,11 +609,11 @@ void PhysicsWorld::WriteBack() {
     // Remember what the Transform now says, so the next sync sees no teleport.
     proxy.position = t.Position();
     proxy.rotation = t.Rotation();
-  }
+  });
   // Triggers that follow a body.
-  for (auto& proxy : m_proxies) {
-    if (proxy->kind == ProxyKind::Trigger && proxy->body) SyncProxyPose(*proxy);
-  }
+  m_proxies.ForEach([&](PhysicsProxy& proxy) {
+    if (proxy.kind == ProxyKind::Trigger && proxy.body) SyncProxyPose(proxy);
+  });
   if (wasSynced && !m_hasNestedBodies && !m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
 }
 

@@ -19,13 +19,14 @@
 
 #include <cstdint>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/SlotList.h"
 #include "platform/core/WorldService.h"
 #include "platform/physics/CollisionListener.h"
 #include "platform/physics/RaycastHit.h"
@@ -48,6 +49,33 @@ class World;
 namespace detail {
 struct PhysicsProxy;
 struct QueryFilter;
+
+/// Two colliders, by PhysicsId: `low` < `high`.
+struct PairKey {
+  uint64_t low = 0;
+  uint64_t high = 0;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairKeyHash {
+  size_t operator()(const PairKey& key) const noexcept {
+    return static_cast<size_t>((key.low * 0x9E3779B97F4A7C15ull) ^ (key.high + 0x632BE59BD9B4E019ull));
+  }
+};
+
+/// A pair that touched at the last step, linked into both colliders' lists of pairs (side 0:
+/// the low collider's list, side 1: the high one's), so that a collider that goes away finds
+/// its pairs without looking at anyone else's.
+struct TouchingPair {
+  PairKey key;
+  Ref<Collider> low;
+  Ref<Collider> high;
+  bool trigger = false;
+  bool entered = false;  // its enter notification went out (so it owes an exit)
+  bool ended = false;    // it stopped during this step's notifications; freed after them
+  TouchingPair* next[2] = {nullptr, nullptr};
+  TouchingPair* prev[2] = {nullptr, nullptr};
+};
 }  // namespace detail
 
 /// Every layer.
@@ -157,34 +185,32 @@ class PhysicsWorld final : public WorldService {
  private:
   friend class Collider;
   friend class Rigidbody;
-  struct PairKey {
-    uint64_t low = 0;
-    uint64_t high = 0;
-    auto operator<=>(const PairKey&) const = default;
-  };
-  struct PairState {
-    Ref<Collider> low;
-    Ref<Collider> high;
-    bool trigger = false;
-    bool entered = false;  // its enter notification went out (so it owes an exit)
-  };
+  using PairKey = detail::PairKey;
+  using PairState = detail::TouchingPair;
   enum class EventKind { Enter, Stay, Exit };
   struct ContactEvent {
     EventKind kind = EventKind::Enter;
     bool trigger = false;
     PairKey key;
+    /// Enter and stay: the touching pair, which lives until the step's notifications are over.
+    PairState* pair = nullptr;
+    /// Exit: the two colliders (the pair is gone).
     Ref<Collider> low;
     Ref<Collider> high;
-    /// As seen from the low side: normals point from high towards low.
-    std::vector<ContactPoint> contacts;
+    /// As seen from the low side (normals point from high towards low): a range of
+    /// m_stepContacts. Empty on exit.
+    uint32_t firstContact = 0;
+    uint32_t contactCount = 0;
     Vec3 relativeVelocity{0.0f};  // low's body minus high's
+
+    Collider* Low() const { return pair ? pair->low.Get() : low.Get(); }
+    Collider* High() const { return pair ? pair->high.Get() : high.Get(); }
   };
 
   // Registration, called by the components' enable and disable hooks.
   void RegisterCollider(Collider& collider);
   void UnregisterCollider(Collider& collider);
   void ColliderChanged(Collider& collider);
-  void MaterialChanged(Collider& collider);
   void RegisterBody(Rigidbody& body);
   void UnregisterBody(Rigidbody& body);
   void BodySettingsChanged(Rigidbody& body);
@@ -219,6 +245,10 @@ class PhysicsWorld final : public WorldService {
   void ProcessContacts();
   void RefreshFriction();
   void EndPairsOf(Collider& collider);
+  static ContactEvent ExitEvent(const PairState& pair);
+  PairState& AddTouching(const PairKey& key, Collider& low, Collider& high, bool trigger);
+  void EraseTouching(PairState& pair);
+  void FreeEndedPairs();
   void FlushPendingEvents();
   void Deliver(const ContactEvent& event);
 
@@ -235,9 +265,19 @@ class PhysicsWorld final : public WorldService {
   std::unique_ptr<btOverlapFilterCallback> m_pairFilter;
   std::unique_ptr<btCollisionObject> m_queryObject;
 
-  std::vector<std::unique_ptr<detail::PhysicsProxy>> m_proxies;
-  std::vector<Collider*> m_colliders;  // registered, registration order
-  std::vector<Rigidbody*> m_bodies;    // registered, registration order
+  struct ProxySlot {
+    static size_t& Get(detail::PhysicsProxy& proxy);
+  };
+  struct ColliderSlot {
+    static size_t& Get(Collider& collider);
+  };
+  struct BodySlot {
+    static size_t& Get(Rigidbody& body);
+  };
+  // In creation / registration order; leaving costs the same however many there are.
+  SlotList<std::unique_ptr<detail::PhysicsProxy>, ProxySlot> m_proxies;
+  SlotList<Collider*, ColliderSlot> m_colliders;
+  SlotList<Rigidbody*, BodySlot> m_bodies;
   std::vector<Collider*> m_dirtyColliders;
   std::vector<detail::PhysicsProxy*> m_dirtyBodies;
   bool m_structureDirty = false;
@@ -246,7 +286,14 @@ class PhysicsWorld final : public WorldService {
   uint64_t m_nextColliderId = 1;
   uint64_t m_stepCount = 0;
 
-  std::map<PairKey, PairState> m_touching;
+  /// Pairs touching since the last step (nodes keep their address: the lists point at them).
+  std::unordered_map<PairKey, PairState, detail::PairKeyHash> m_touching;
+  /// The last step's touching keys in order: what was touching, to find what stopped.
+  std::vector<PairKey> m_lastTouchKeys;
+  /// Pairs that ended during the step's notifications, freed when they are over.
+  std::vector<PairKey> m_endedPairs;
+  /// The contact points of the step's enter and stay notifications.
+  std::vector<ContactPoint> m_stepContacts;
   std::vector<ContactEvent> m_pendingEvents;
   bool m_dispatching = false;
 };

@@ -106,6 +106,7 @@ class Rigidbody final : public Component {
   std::optional<Quat> m_moveRotation;
 
   bool m_registered = false;
+  size_t m_slot = static_cast<size_t>(-1);  // index in the physics world's body list
   detail::PhysicsProxy* m_proxy = nullptr;
   Vec3 m_centerOfMass{0.0f};  // in the object's unscaled local frame
 };

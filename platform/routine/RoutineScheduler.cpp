@@ -18,6 +18,7 @@ namespace detail {
 struct RoutineTask : std::enable_shared_from_this<RoutineTask> {
   RoutineScheduler* scheduler = nullptr;
   Ref<Behaviour> owner;
+  const Component* ownerKey = nullptr;  // the owner's address, the key of its task list
   std::vector<Routine::Handle> frames;
   WaitRequest wait;
   int64_t waitFrame = 0;
@@ -105,10 +106,12 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   auto task = std::make_shared<RoutineTask>();
   task->scheduler = this;
   task->owner = Ref<Behaviour>(owner);
+  task->ownerKey = &owner;
   Routine::Handle root = routine.Release();
   root.promise().task = task.get();
   task->frames.push_back(root);
   m_tasks.push_back(task);
+  m_byOwner[&owner].push_back(task);
   Run(task);
   return RoutineHandle(task);
 }
@@ -118,27 +121,26 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
   if (task && task->scheduler == this) StopTask(*task);
 }
 
-void RoutineScheduler::StopAll(const Behaviour& owner) {
-  // By index: destructors of stopped routines' locals may start routines.
-  for (size_t i = 0; i < m_tasks.size(); ++i) {
-    auto task = m_tasks[i];
-    if (task->owner.Get() == &owner) StopTask(*task);
-  }
-}
+void RoutineScheduler::StopAll(const Behaviour& owner) { StopOwnedBy(&owner); }
 
 void RoutineScheduler::OnObjectDeactivated(GameObject& object) {
-  for (size_t i = 0; i < m_tasks.size(); ++i) {
-    auto task = m_tasks[i];
-    const Behaviour* owner = task->owner.Get();
-    if (owner && &owner->GetGameObject() == &object) StopTask(*task);
-  }
+  // By index: stopping runs game code (locals' destructors) that may add components.
+  const auto& components = object.Components();
+  for (size_t i = 0; i < components.size(); ++i) StopOwnedBy(components[i].get());
 }
 
 void RoutineScheduler::OnComponentDestroyed(Component& component) {
-  for (size_t i = 0; i < m_tasks.size(); ++i) {
-    auto task = m_tasks[i];
-    if (task->owner.Get() == &component) StopTask(*task);
-  }
+  StopOwnedBy(&component);
+  // The address may be reused by a later component: its list must not outlive it.
+  m_byOwner.erase(&component);
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+  auto it = m_byOwner.find(owner);
+  if (it == m_byOwner.end()) return;
+  // A copy: destructors of stopped routines' locals may start routines on this owner.
+  const TaskList tasks = it->second;
+  for (const auto& task : tasks) StopTask(*task);
 }
 
 void RoutineScheduler::OnPhase(FramePhase phase) {
@@ -236,7 +238,15 @@ void RoutineScheduler::ResumeAll(TaskList& queue) {
 
 void RoutineScheduler::Compact() {
   m_needsCompaction = false;
-  std::erase_if(m_tasks, [](const auto& task) { return task->stopped || task->finished; });
+  auto ended = [](const auto& task) { return task->stopped || task->finished; };
+  for (const auto& task : m_tasks) {
+    if (!ended(task)) continue;
+    auto it = m_byOwner.find(task->ownerKey);
+    if (it == m_byOwner.end()) continue;
+    std::erase_if(it->second, ended);
+    if (it->second.empty()) m_byOwner.erase(it);
+  }
+  std::erase_if(m_tasks, ended);
 }
 
 RoutineHandle StartRoutine(Behaviour& owner, Routine routine) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/WorldService.h"
@@ -65,13 +66,16 @@ class RoutineScheduler final : public WorldService {
   void ResumeFrameWaits();
   void ResumeAll(TaskList& queue);
   void Compact();
+  /// Stop the routines that `owner` started, in start order.
+  void StopOwnedBy(const Component* owner);
 
   World& m_world;
   TaskList m_tasks;  // start order; stopped and finished ones are dropped at the next phase
+  /// The same tasks by owner, so an owner that goes away costs what it started, not what runs.
+  std::unordered_map<const Component*, TaskList> m_byOwner;
   TaskList m_frameWaits;
   TaskList m_endOfFrameWaits;
   TaskList m_physicsStepWaits;
-  uint64_t m_nextSerial = 1;
   bool m_needsCompaction = false;
 };
 

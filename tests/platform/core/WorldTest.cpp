@@ -30,6 +30,33 @@ TEST_F(WorldTest, TagLookupsSeeOnlyActiveObjectsAndFollowRetagging) {
   EXPECT_EQ(world().TagCount("Player"), 0u);
 }
 
+TEST_F(WorldTest, TagListsKeepTaggingOrderThroughRemovalsRetagsAndFrameEnds) {
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(&world().CreateObject("o" + std::to_string(i)));
+    made.back()->SetTag("obj");
+  }
+  auto names = [&] {
+    std::string out;
+    for (GameObject* go : world().FindGameObjectsWithTag("obj")) out += go->Name() + " ";
+    return out;
+  };
+  world().DestroyImmediate(*made[1]);
+  made[3]->SetTag("other");
+  EXPECT_EQ(names(), "o0 o2 o4 o5 ");
+  EXPECT_EQ(world().TagCount("obj"), 4u);
+  made[3]->SetTag("obj");  // back at the end: tagged last
+  world().Destroy(*made[0]);
+  Frames(1);  // the frame's end closes the holes
+  EXPECT_EQ(names(), "o2 o4 o5 o3 ");
+  EXPECT_EQ(world().FindWithTag("obj"), made[2]);
+  world().CreateObject("o6").SetTag("obj");
+  made[4]->SetTag("other");
+  EXPECT_EQ(names(), "o2 o5 o3 o6 ");
+  EXPECT_EQ(world().TagCount("obj"), 4u);
+  EXPECT_EQ(world().TagCount("other"), 1u);
+}
+
 TEST_F(WorldTest, TransformHierarchyComposesAndKeepsWorldPoseOnReparent) {
   GameObject& parent = world().CreateObject("P");
   GameObject& child = world().CreateObject("C", &parent.GetTransform());

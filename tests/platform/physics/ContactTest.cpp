@@ -153,6 +153,27 @@ TEST_F(Contacts, SimultaneousEventsInColliderCreationOrder) {
                             "Trigger.TriggerEnter(Late)", "Late.TriggerEnter(Trigger)"}));
 }
 
+TEST_F(Contacts, ColliderLeavingEndsItsOwnPairsInOrderAndNoOthers) {
+  // "Mid" was made between "Left" and "Right": it is the high side of one pair and the low
+  // side of the other. "Other" touches only "Left".
+  BoxCollider& left = Box("Left", {-1, 0, 0}, {1.6f, 1, 1});
+  left.SetTrigger(true);
+  left.GetGameObject().AddComponent<ContactRecorder>(calls, "Left");
+  SphereCollider& mid = Ball("Mid", {0, 0, 0});
+  BoxCollider& right = Box("Right", {1, 0, 0}, {1.6f, 1, 1});
+  right.SetTrigger(true);
+  right.GetGameObject().AddComponent<ContactRecorder>(calls, "Right");
+  Ball("Other", {-1.5f, 0, 0});
+  Steps(1);
+  calls.clear();
+  mid.SetEnabled(false);
+  EXPECT_EQ(calls, (CallLog{"Left.TriggerExit(Mid)", "Mid.TriggerExit(Left)", "Mid.TriggerExit(Right)",
+                            "Right.TriggerExit(Mid)"}));
+  calls.clear();
+  Steps(1);
+  EXPECT_EQ(calls, (CallLog{"Left.TriggerStay(Other)", "Other.TriggerStay(Left)"}));
+}
+
 TEST_F(Contacts, ListenerDisablingAColliderGetsTheExitAfterTheEnter) {
   TriggerVolume();
   SphereCollider& ball = Ball("Ball", {0, 0, 0});

@@ -11,7 +11,6 @@
 
 namespace routine_test {
 
-/// Created before the scheduler, so its OnPhase runs first and a resumed routine can read
 using testkit::Host;
 using testkit::PhaseProbe;
 

@@ -80,6 +80,33 @@ TEST_P(StopRoutines, StopDestroysTheWholeChainInnermostFirst) {
 INSTANTIATE_TEST_SUITE_P(Routine, StopRoutines, ::testing::ValuesIn(kStopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class StopRoutinesOfOneOwner : public routine_test::RoutineFixture {};
+
+TEST_F(StopRoutinesOfOneOwner, OthersOnTheSameObjectAndElsewhereGoOn) {
+  Host& gone = MakeHost("Shared");
+  Host& neighbour = gone.GetGameObject().AddComponent<Host>();
+  Host& elsewhere = MakeHost("Elsewhere");
+  int goneTicks = 0, neighbourTicks = 0, elsewhereTicks = 0;
+  StartRoutine(gone, Ticker(&log, &goneTicks));
+  StartRoutine(gone, Ticker(&log, &goneTicks));
+  StartRoutine(neighbour, Ticker(&log, &neighbourTicks));
+  StartRoutine(elsewhere, Ticker(&log, &elsewhereTicks));
+  Frames(1);
+  world().Destroy(gone);
+  Frames(1);  // it goes at the end of this frame
+  EXPECT_EQ(log, (Log{"~inner", "~inner"}));
+  platform::StopAllRoutines(neighbour);
+  EXPECT_EQ(log.size(), 3u);
+  // A new behaviour on the same object starts with no routines of the ones before it.
+  Host& fresh = neighbour.GetGameObject().AddComponent<Host>();
+  platform::StopAllRoutines(fresh);
+  Frames(2);
+  EXPECT_EQ(goneTicks, 4);
+  EXPECT_EQ(neighbourTicks, 2);
+  EXPECT_EQ(elsewhereTicks, 4);
+  EXPECT_EQ(log.size(), 3u);
+}
+
 class StopFromInside : public routine_test::RoutineFixture {};
 
 Routine StopAllThenWait(Host* host, Log* log) {
