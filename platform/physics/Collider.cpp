@@ -19,6 +19,7 @@ void Collider::SetTrigger(bool trigger) {
 
 void Collider::SetMaterial(std::shared_ptr<const PhysicsMaterial> material) {
   m_material = std::move(material);
+  if (m_registered) GetWorld().Service<PhysicsWorld>().MaterialChanged(*this);
 }
 
 const PhysicsMaterial& Collider::EffectiveMaterial() const {

@@ -19,23 +19,22 @@ using detail::ToVec;
 
 namespace {
 
-/// Below this tangential speed (units/s) a contact counts as resting: static friction.
-constexpr float kSlidingSpeed = 0.02f;
-
-Vec3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
-  const btRigidBody* rb = btRigidBody::upcast(object);
-  if (!rb) return Vec3(0.0f);
-  return ToVec(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
-}
-
 bool IsDynamicBodyProxy(const PhysicsProxy& p) { return p.kind == ProxyKind::Body && !p.body->IsKinematic(); }
 
 }  // namespace
 
 void PhysicsWorld::RefreshFriction() {
+  // Contacts take their materials when they appear; after that only pairs whose friction
+  // differs at rest need looking at, unless a material changed since the last step.
+  const bool all = m_materialsChanged;
+  m_materialsChanged = false;
   const int count = m_dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+    if (!all && m->getBody0()->getUserIndex() != detail::kFrictionVaries &&
+        m->getBody1()->getUserIndex() != detail::kFrictionVaries) {
+      continue;
+    }
     const PhysicsProxy* p0 = detail::ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = detail::ProxyOf(m->getBody1());
     if (!p0 || !p1) continue;
@@ -44,12 +43,7 @@ void PhysicsWorld::RefreshFriction() {
       const Collider* c0 = p0->ColliderAt(pt.m_index0);
       const Collider* c1 = p1->ColliderAt(pt.m_index1);
       if (!c0 || !c1) continue;
-      const Vec3 relative = PointVelocity(m->getBody0(), pt.getPositionWorldOnA()) -
-                            PointVelocity(m->getBody1(), pt.getPositionWorldOnB());
-      const Vec3 n = ToVec(pt.m_normalWorldOnB);
-      const Vec3 tangential = relative - n * glm::dot(relative, n);
-      const bool sliding = math::SqrLength(tangential) > kSlidingSpeed * kSlidingSpeed;
-      pt.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, sliding);
+      pt.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, detail::IsSliding(m->getBody0(), m->getBody1(), pt));
       pt.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
     }
   }

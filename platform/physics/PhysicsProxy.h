@@ -70,6 +70,23 @@ inline int ChildIndexOf(const btCollisionObjectWrapper* wrapper) {
   return wrapper->m_index;
 }
 
+/// Below this tangential speed (units/s) a contact counts as resting: static friction.
+inline constexpr float kSlidingSpeed = 0.02f;
+
+inline Vec3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
+  const btRigidBody* rb = btRigidBody::upcast(object);
+  if (!rb) return Vec3(0.0f);
+  return ToVec(rb->getVelocityInLocalPoint(point - rb->getCenterOfMassPosition()));
+}
+
+/// Whether the surfaces slide over each other at `point`, `a` and `b` being its two objects.
+inline bool IsSliding(const btCollisionObject* a, const btCollisionObject* b, const btManifoldPoint& point) {
+  const Vec3 relative = PointVelocity(a, point.getPositionWorldOnA()) - PointVelocity(b, point.getPositionWorldOnB());
+  const Vec3 n = ToVec(point.m_normalWorldOnB);
+  const Vec3 tangential = relative - n * glm::dot(relative, n);
+  return math::SqrLength(tangential) > kSlidingSpeed * kSlidingSpeed;
+}
+
 /// Friction between two colliders' materials, static or sliding.
 inline float CombinedFrictionFor(const Collider& a, const Collider& b, bool sliding) {
   const PhysicsMaterial& ma = a.EffectiveMaterial();
@@ -77,6 +94,19 @@ inline float CombinedFrictionFor(const Collider& a, const Collider& b, bool slid
   const PhysicsCombine rule = PhysicsMaterial::Stronger(ma.frictionCombine, mb.frictionCombine);
   return sliding ? PhysicsMaterial::Combine(ma.dynamicFriction, mb.dynamicFriction, rule)
                  : PhysicsMaterial::Combine(ma.staticFriction, mb.staticFriction, rule);
+}
+
+/// Bullet's user index of a collision object whose colliders rub differently resting and
+/// sliding: only their contacts need the per-step friction refresh.
+inline constexpr int kFrictionVaries = 1;
+
+inline void MarkFriction(PhysicsProxy& proxy) {
+  bool varies = false;
+  for (const Collider* c : proxy.colliders) {
+    const PhysicsMaterial& m = c->EffectiveMaterial();
+    varies = varies || m.staticFriction != m.dynamicFriction;
+  }
+  proxy.object->setUserIndex(varies ? kFrictionVaries : 0);
 }
 
 inline float CombinedBounceFor(const Collider& a, const Collider& b) {

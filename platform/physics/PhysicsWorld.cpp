@@ -69,9 +69,10 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
-// New contact points take the materials of the two colliders (sliding friction; the step
-// refresh switches resting points to static friction). Stateless, so one hook serves every
-// World at once.
+// Contact points take the materials of the two colliders whenever the collision test adds or
+// renews them (inside the step, so after the refresh before it): static friction where the
+// surfaces rest on each other, sliding friction where they slide. Stateless, so one hook
+// serves every World at once.
 bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
                     const btCollisionObjectWrapper* w1, int, int) {
   const PhysicsProxy* p0 = detail::ProxyOf(w0->getCollisionObject());
@@ -80,7 +81,8 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, 
   const Collider* c0 = p0->ColliderAt(detail::ChildIndexOf(w0));
   const Collider* c1 = p1->ColliderAt(detail::ChildIndexOf(w1));
   if (!c0 || !c1) return false;
-  point.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, true);
+  const bool sliding = detail::IsSliding(w0->getCollisionObject(), w1->getCollisionObject(), point);
+  point.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, sliding);
   point.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
   return true;
 }
@@ -240,6 +242,12 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
   body.m_proxy = nullptr;
   DestroyProxy(*proxy);
   m_structureDirty = true;
+}
+
+void PhysicsWorld::MaterialChanged(Collider& collider) {
+  if (!collider.m_registered) return;
+  if (collider.m_proxy) detail::MarkFriction(*collider.m_proxy);
+  m_materialsChanged = true;  // the next step refreshes every resting contact
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
@@ -448,6 +456,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& proxy) {
 
 void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
   if (proxy.inBullet) return;
+  detail::MarkFriction(proxy);
   int group = 0;
   int mask = 0;
   GroupAndMask(proxy, group, mask);

@@ -211,6 +211,7 @@ class PhysicsWorld final : public WorldService {
   void RegisterCollider(Collider& collider);
   void UnregisterCollider(Collider& collider);
   void ColliderChanged(Collider& collider);
+  void MaterialChanged(Collider& collider);
   void RegisterBody(Rigidbody& body);
   void UnregisterBody(Rigidbody& body);
   void BodySettingsChanged(Rigidbody& body);
@@ -281,6 +282,7 @@ class PhysicsWorld final : public WorldService {
   std::vector<Collider*> m_dirtyColliders;
   std::vector<detail::PhysicsProxy*> m_dirtyBodies;
   bool m_structureDirty = false;
+  bool m_materialsChanged = false;
   bool m_hasNestedBodies = false;
   uint64_t m_syncedEpoch = ~uint64_t{0};
   uint64_t m_nextColliderId = 1;

@@ -57,6 +57,57 @@ TEST_F(Simulation, CapsuleOnRampSlidesOrRestsByFriction) {
   }
 }
 
+// Pushes its body along +x with a constant force every physics step.
+class Pusher : public Behaviour {
+ public:
+  explicit Pusher(float newtons) : m_newtons(newtons) {}
+  void FixedUpdate() override { GetGameObject().GetComponent<Rigidbody>()->AddForce(Vec3(m_newtons, 0, 0)); }
+
+ private:
+  float m_newtons;
+};
+
+// A 1 kg crate resting on the floor and pushed sideways: static friction holds it against a
+// push that sliding friction would not, and a material changed while it rests reaches the
+// contact it already has.
+TEST_F(Simulation, RestingContactsUseStaticFrictionAndFollowMaterialChanges) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<const PhysicsMaterial> before;
+    std::shared_ptr<const PhysicsMaterial> after;  // set once it rests
+    float push;
+    bool slides;
+  };
+  auto grippy = std::make_shared<PhysicsMaterial>();
+  grippy->staticFriction = 1.0f;
+  grippy->dynamicFriction = 0.1f;
+  grippy->frictionCombine = PhysicsCombine::Minimum;  // with the floor's 0.6: 0.6 resting, 0.1 sliding
+  const Case cases[] = {
+      {"StaticHoldsWhatSlidingWouldNot", grippy, grippy, 4.0f, false},  // 4 N < 5.9 N, > 0.98 N
+      {"DefaultHolds", nullptr, nullptr, 0.5f, false},                   // 0.5 N < 0.6 * 9.81 N
+      {"TurnedToIceSlides", nullptr, Material(0.0f, PhysicsCombine::Minimum), 0.5f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_world = std::make_unique<World>();
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    BoxCollider& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    crate.SetMaterial(c.before);
+    crate.GetGameObject().AddComponent<Rigidbody>().SetFreezeRotation(true, true, true);
+    Steps(20);
+    crate.SetMaterial(c.after);
+    const Vec3 start = Pos(crate);
+    crate.GetGameObject().AddComponent<Pusher>(c.push);
+    Steps(50);
+    const float moved = Pos(crate).x - start.x;
+    if (c.slides) {
+      EXPECT_GT(moved, 0.2f);
+    } else {
+      EXPECT_LT(moved, 0.02f);
+    }
+  }
+}
+
 // Moves its kinematic body along +x at 1 unit/s through MovePosition.
 class Conveyor : public Behaviour {
  public:
