@@ -43,7 +43,8 @@ void PhysicsWorld::RefreshFriction() {
       const Collider* c0 = p0->ColliderAt(pt.m_index0);
       const Collider* c1 = p1->ColliderAt(pt.m_index1);
       if (!c0 || !c1) continue;
-      pt.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, detail::IsSliding(m->getBody0(), m->getBody1(), pt));
+      const bool sliding = detail::IsSliding(m->getBody0(), m->getBody1(), pt);
+      pt.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, sliding);
       pt.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
     }
   }
@@ -150,7 +151,8 @@ void PhysicsWorld::ProcessContacts() {
   }
   m_lastTouchKeys = std::move(keys);
   if (events.size() > ended) {
-    std::stable_sort(events.begin(), events.end(), [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
   }
   events.insert(events.end(), std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
 
