@@ -327,12 +327,13 @@ void PhysicsWorld::RebuildStructure() {
   }
   std::vector<PhysicsProxy*> bodies = std::move(m_dirtyBodies);
   m_dirtyBodies.clear();
-  // Bodies in registration order, so rebuilding is deterministic.
-  std::sort(bodies.begin(), bodies.end());
+  // Bodies in registration order (their place in the body list), so rebuilding is
+  // deterministic.
+  std::erase_if(bodies, [](const PhysicsProxy* p) { return !p->body->m_registered || p->body->m_proxy != p; });
+  std::sort(bodies.begin(), bodies.end(),
+            [](const PhysicsProxy* a, const PhysicsProxy* b) { return a->body->m_slot < b->body->m_slot; });
   bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
-  m_bodies.ForEach([&](Rigidbody& b) {
-    if (std::binary_search(bodies.begin(), bodies.end(), b.m_proxy)) RebuildBody(*b.m_proxy);
-  });
+  for (PhysicsProxy* proxy : bodies) RebuildBody(*proxy);
   m_hasNestedBodies = false;
   m_bodies.ForEach([&](Rigidbody& b) {
     for (const Transform* t = b.GetTransform().Parent(); t && !m_hasNestedBodies; t = t->Parent()) {
