@@ -12,6 +12,7 @@ GameObject::GameObject(World& world, std::string name)
   m_transform = transform.get();
   m_transform->m_gameObject = this;
   m_components.push_back(std::move(transform));
+  m_componentsVersion = world.NextComponentsVersion();
 }
 
 GameObject::~GameObject() = default;
@@ -29,6 +30,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->m_gameObject = this;
   Component& ref = *component;
   m_components.push_back(std::move(component));
+  m_componentsVersion = m_world->NextComponentsVersion();
   m_world->OnComponentAttached(ref);
 }
 

@@ -109,6 +109,9 @@ class GameObject final : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+  /// Changes whenever a component is added or removed, and is never the same on two objects
+  /// of one World: lets others cache what they found among the components.
+  uint64_t ComponentsVersion() const { return m_componentsVersion; }
 
   /// Run `callback` when this object is destroyed (after its destroy hooks). Returns a key
   /// for RemoveDestroyListener.
@@ -126,6 +129,7 @@ class GameObject final : public Object {
   World* m_world;
   uint64_t m_id;
   size_t m_slot = 0;  // index in the World's object table
+  uint64_t m_componentsVersion = 0;
   size_t m_tagSlot = static_cast<size_t>(-1);  // index in the World's list of its tag
   std::string m_name;
   std::string m_tag = "Untagged";

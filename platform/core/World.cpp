@@ -163,6 +163,7 @@ void World::DestroyComponentNow(Component& component) {
   auto& list = go.m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
+  go.m_componentsVersion = NextComponentsVersion();
 }
 
 void World::DestroyObjectNow(GameObject& object) {

@@ -153,6 +153,7 @@ class World {
 
   std::vector<Transform*>& RootList() { return m_roots; }
   uint64_t NextObjectId() { return ++m_lastObjectId; }
+  uint64_t NextComponentsVersion() { return ++m_lastComponentsVersion; }
 
   // Lifecycle plumbing called by GameObject and Component.
   void OnComponentAttached(Component& component);
@@ -196,6 +197,7 @@ class World {
   std::unordered_map<std::string, TagList> m_tags;
   bool m_needsCompaction = false;
   uint64_t m_lastObjectId = 0;
+  uint64_t m_lastComponentsVersion = 0;
   uint64_t m_transformEpoch = 0;
 
   SceneLoader m_sceneLoader;

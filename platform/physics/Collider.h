@@ -22,6 +22,16 @@ class Rigidbody;
 namespace detail {
 struct PhysicsProxy;
 struct TouchingPair;
+
+/// Whether a collider's object (and its body's, when another) has trigger or collision
+/// listeners, as of the component lists' versions it was read at (0: not read yet).
+struct ListenerCache {
+  uint64_t selfVersion = 0;
+  const GameObject* bodyObject = nullptr;
+  uint64_t bodyVersion = 0;
+  bool trigger = false;
+  bool collision = false;
+};
 }
 
 class Collider : public Component {
@@ -90,6 +100,7 @@ class Collider : public Component {
   bool m_queuedDirty = false;
   detail::PhysicsProxy* m_proxy = nullptr;  // the Bullet object holding this collider
   detail::TouchingPair* m_firstPair = nullptr;  // its list of touching pairs
+  detail::ListenerCache m_listeners;
   int m_childIndex = -1;                    // child of the body's compound shape, or -1
   std::unique_ptr<btCollisionShape> m_shape;
   Vec3 m_shapeScale{0.0f};

@@ -21,6 +21,25 @@ namespace {
 
 bool IsDynamicBodyProxy(const PhysicsProxy& p) { return p.kind == ProxyKind::Body && !p.body->IsKinematic(); }
 
+/// Whether a behaviour of `self` (its object, or its body's object `bodyObject`) can hear the
+/// notification's kind; most colliders (floors, walls) have no listener at all.
+bool MayListen(detail::ListenerCache& cache, const GameObject& self, const GameObject* bodyObject, bool trigger) {
+  const uint64_t bodyVersion = bodyObject ? bodyObject->ComponentsVersion() : 0;
+  if (cache.selfVersion != self.ComponentsVersion() || cache.bodyObject != bodyObject ||
+      cache.bodyVersion != bodyVersion) {
+    cache = {self.ComponentsVersion(), bodyObject, bodyVersion, false, false};
+    for (const GameObject* go : {&self, bodyObject}) {
+      if (!go) continue;
+      for (const auto& c : go->Components()) {
+        if (!c->IsBehaviour()) continue;
+        cache.trigger = cache.trigger || dynamic_cast<TriggerListener*>(c.get()) != nullptr;
+        cache.collision = cache.collision || dynamic_cast<CollisionListener*>(c.get()) != nullptr;
+      }
+    }
+  }
+  return trigger ? cache.trigger : cache.collision;
+}
+
 }  // namespace
 
 void PhysicsWorld::RefreshFriction() {
@@ -272,6 +291,7 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
     if (Rigidbody* body = self.AttachedRigidbody(); body && &body->GetGameObject() != objects[0]) {
       objects[1] = &body->GetGameObject();
     }
+    if (!MayListen(self.m_listeners, *objects[0], objects[1], e.trigger)) return;
     std::vector<Ref<Component>> receivers;
     for (GameObject* go : objects) {
       if (!go) continue;

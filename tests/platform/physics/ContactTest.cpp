@@ -174,6 +174,29 @@ TEST_F(Contacts, ColliderLeavingEndsItsOwnPairsInOrderAndNoOthers) {
   EXPECT_EQ(calls, (CallLog{"Left.TriggerStay(Other)", "Other.TriggerStay(Left)"}));
 }
 
+TEST_F(Contacts, ListenersAddedOrRemovedMidContactAreHeardFromTheNextStep) {
+  TriggerVolume();
+  // The ball's collider sits on a child; its body (and later a listener) on the parent.
+  GameObject& body = Object("Body", {0, 0, 0});
+  body.AddComponent<Rigidbody>();
+  GameObject& ball = Object("Ball", {0, 0, 0}, &body);
+  ball.AddComponent<SphereCollider>().SetRadius(0.25f);
+  Steps(2);
+  calls.clear();
+  auto& late = body.AddComponent<ContactRecorder>(calls, "Body");
+  Steps(1);
+  EXPECT_EQ(calls, (CallLog{"Trigger.TriggerStay(Ball)", "Body.TriggerStay(Trigger)"}));
+  calls.clear();
+  world().Destroy(late);
+  Steps(2);
+  EXPECT_EQ(calls, (CallLog{"Trigger.TriggerStay(Ball)", "Body.TriggerStay(Trigger)", "Trigger.TriggerStay(Ball)"}))
+      << "gone at the end of the first frame";
+  calls.clear();
+  ball.AddComponent<ContactRecorder>(calls, "Ball");  // on the collider's own object
+  Steps(1);
+  EXPECT_EQ(calls, (CallLog{"Trigger.TriggerStay(Ball)", "Ball.TriggerStay(Trigger)"}));
+}
+
 TEST_F(Contacts, ListenerDisablingAColliderGetsTheExitAfterTheEnter) {
   TriggerVolume();
   SphereCollider& ball = Ball("Ball", {0, 0, 0});
