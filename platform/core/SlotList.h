@@ -71,7 +71,6 @@ class SlotList {
   }
 
   size_t Size() const { return m_items.size() - m_holes; }
-  bool Empty() const { return Size() == 0; }
 
   void Clear() {
     for (Ptr& item : m_items) {
