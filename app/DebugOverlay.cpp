@@ -1,13 +1,15 @@
 #include "app/DebugOverlay.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
-#include <typeindex>
-
-#include "character/ThirdPersonAbility.h"
+#include "app/BodyExpectations.h"
+#include "character/Health.h"
 #include "character/ThirdPersonSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/content/ComponentRegistry.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/World.h"
 #include "stage/IngameManager.h"
 #include "stage/ItemObject.h"
@@ -16,16 +18,40 @@ namespace app {
 
 namespace {
 
-// The active ability by its content name ("ClimbingAbility"), "-" when none is active.
-std::string ActiveAbilityName(platform::World& world, const platform::GameObject* player) {
-  if (!player) return "- (no object tagged Player)";
-  const auto* system = player->GetComponentInChildren<game::ThirdPersonSystem>();
-  if (!system) return "- (no character system)";
-  const game::ThirdPersonAbility* ability = system->ActiveAbility();
-  if (!ability) return "-";
-  const platform::ComponentType* type =
-      world.Service<platform::ComponentRegistry>().Find(std::type_index(typeid(*ability)));
-  return type ? type->Name() : std::string("(unregistered ability)");
+std::string Vector(const char* label, const platform::Vec3& v) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "%s %.2f %.2f %.2f", label, v.x, v.y, v.z);
+  return text;
+}
+
+// The character's body: where it is and how fast it goes, whether it stands on ground, what
+// it does (ability, the state of every animator layer), its capsule height and health.
+void CharacterLines(platform::World& world, std::vector<std::string>& lines) {
+  const platform::GameObject* player = world.FindWithTag("Player");
+  if (!player) {
+    lines.push_back("ability - (no object tagged Player)");
+    return;
+  }
+  lines.push_back(Vector("position", player->GetTransform().Position()));
+  if (const auto* body = player->GetComponent<platform::Rigidbody>()) lines.push_back(Vector("velocity", body->Velocity()));
+  if (const auto* system = player->GetComponentInChildren<game::ThirdPersonSystem>()) {
+    lines.push_back("ability " + ActiveAbilityTypeName(world, *system) + "  grounded " +
+                    (system->IsGrounded ? "yes" : "no"));
+  } else {
+    lines.push_back("ability - (no character system)");
+  }
+  if (const auto* animator = player->GetComponentInChildren<platform::Animator>()) {
+    for (int layer = 0; layer < animator->LayerCount(); ++layer) {
+      const std::string& state = animator->CurrentStateName(layer);
+      lines.push_back("animation L" + std::to_string(layer) + " " + (state.empty() ? std::string("-") : state));
+    }
+  }
+  char text[96];
+  const auto* capsule = player->GetComponent<platform::CapsuleCollider>();
+  const auto* health = player->GetComponentInChildren<game::Health>();
+  std::snprintf(text, sizeof(text), "capsule %.2f  health %s", capsule ? capsule->Height() : 0.0f,
+                health ? std::to_string(static_cast<int>(std::lround(health->HealthValue()))).c_str() : "-");
+  lines.push_back(text);
 }
 
 }  // namespace
@@ -60,14 +86,7 @@ std::vector<std::string> DebugOverlayLines(platform::World& world) {
     lines.push_back("no stage state in this scene");
   }
 
-  platform::GameObject* player = world.FindWithTag("Player");
-  lines.push_back("ability " + ActiveAbilityName(world, player));
-  if (auto* animator = player ? player->GetComponentInChildren<platform::Animator>() : nullptr) {
-    const std::string& state = animator->CurrentStateName(0);
-    lines.push_back("animation L0 " + (state.empty() ? std::string("-") : state));
-  } else {
-    lines.push_back("animation L0 -");
-  }
+  CharacterLines(world, lines);
   return lines;
 }
 

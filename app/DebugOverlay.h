@@ -1,7 +1,8 @@
 #pragma once
 // DebugOverlay: the developer readout of the window mode (toggled with F3): the stage state
-// (stage number, status, the flag set as 32 bits, the item slots), the character's active
-// ability and the state its animator plays on layer 0. Only reads the World.
+// (stage number, status, the flag set as 32 bits, the item slots) and the character's body
+// (position, velocity, grounded, active ability, the state of each animator layer, capsule
+// height, health). Only reads the World.
 
 #include <string>
 #include <vector>

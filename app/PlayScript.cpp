@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/BodyExpectations.h"
 #include "platform/core/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -35,6 +36,7 @@ std::string CheckExpectShape(const json& expect) {
   for (const auto& [key, value] : expect.items()) {
     bool known = false;
     for (const char* k : kExpectKeys) known = known || key == k;
+    known = known || IsBodyExpectationKey(key);
     if (!known) return "unknown expectation '" + key + "'";
     const bool stringKey = key == "status" || key == "log" || key == "visible" || key == "exists" || key == "text" ||
                            key == "setting";
@@ -53,7 +55,7 @@ std::string CheckExpectShape(const json& expect) {
   if (expect.contains("text") && !expect.contains("equals") && !expect.contains("setting")) {
     return "'text' needs 'equals' (the text) or 'setting' (a stored value it shows)";
   }
-  return {};
+  return CheckBodyExpectationShape(expect);
 }
 
 
@@ -283,6 +285,7 @@ std::string Check(platform::World& world, const json& expect) {
       if (now != wanted) return value.get<std::string>() + (now ? " is " : " is not ") + (key == "exists" ? "there" : "visible");
     }
   }
+  if (auto why = CheckBodyExpectation(world, expect); !why.empty()) return why;
   return CheckTextAndSetting(world, expect);
 }
 

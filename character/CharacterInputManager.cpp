@@ -67,6 +67,22 @@ void CharacterInputManager::Update() {
   if (!manualUpdate) UpdateButtons();
 }
 
+void CharacterInputManager::LateUpdate() {
+  if (manualUpdate) return;
+  UpdateMoveFromAxes();
+  // The on-screen stick writes Move, which alone never reaches RelativeInput; a steered
+  // character turns whatever the frame left in m_Move into its world direction.
+  MoveRelative();
+}
+
+void CharacterInputManager::UpdateMoveFromAxes() {
+  const platform::Input& input = GetWorld().Service<platform::Input>();
+  const platform::Vec2 axes{input.GetAxis(kHorizontalAxis), input.GetAxis(kVerticalAxis)};
+  const bool moving = axes.x != 0.0f || axes.y != 0.0f;
+  if (moving || m_axesWereMoving) m_Move = axes;
+  m_axesWereMoving = moving;
+}
+
 void CharacterInputManager::UpdateCursor() {
   platform::Input& input = GetWorld().Service<platform::Input>();
   if (!m_HideCursor) {

@@ -78,7 +78,12 @@ class CharacterInputManager : public platform::Behaviour {
   /// m_Move as a horizontal world direction through the camera; not normalised.
   platform::Vec3 m_RelativeInput{0.0f};
   /// When set, the buttons are not read from the devices (on-screen controls and scripts only).
+  /// When clear, the player steers: the named buttons and the move axes are read each frame
+  /// and RelativeInput follows the move vector every frame, whoever wrote it.
   bool manualUpdate = true;
+  /// Virtual axes the move vector reads while manualUpdate is off (x right, y forward).
+  static constexpr const char* kHorizontalAxis = "Horizontal";
+  static constexpr const char* kVerticalAxis = "Vertical";
   /// Every orbiting camera of the scene, found at creation.
   std::vector<platform::Ref<platform::FreeLookCamera>> m_FreeLookCameras;
   /// Desktop pointer mode: while false the cursor is kept unlocked and visible. The primary
@@ -107,6 +112,9 @@ class CharacterInputManager : public platform::Behaviour {
   void Awake() override;
   /// Each frame: cursor rule, orbit input, device read of the buttons unless manualUpdate.
   void Update() override;
+  /// After every writer of the frame (device axes, on-screen stick, stage logic): unless
+  /// manualUpdate, the move axes and the camera-relative input.
+  void LateUpdate() override;
 
  private:
   std::array<std::shared_ptr<InputButton>*, kButtonCount> ButtonSlots();
@@ -118,6 +126,11 @@ class CharacterInputManager : public platform::Behaviour {
   void UpdateCursor();
   void UpdateFreeLookCameras();
   void UpdateButtons();
+  void UpdateMoveFromAxes();
+
+  /// The move axes were off centre last frame: their release writes (0, 0) once, after which
+  /// a centred keyboard leaves the move vector to the on-screen stick and stage logic.
+  bool m_axesWereMoving = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "character/CharacterSpawner.h"
 
+#include "character/CharacterInputManager.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -18,6 +19,7 @@ void CharacterSpawner::Awake() {
     return;
   }
   m_Spawned = made.Value();
+  if (auto* input = made.Value()->GetComponent<CharacterInputManager>()) input->manualUpdate = m_ManualUpdate;
 }
 
 }  // namespace game

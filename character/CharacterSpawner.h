@@ -16,6 +16,9 @@ namespace game {
 class CharacterSpawner : public platform::Behaviour {
  public:
   platform::Resource<platform::Template> m_Template;
+  /// Handed to the made character's CharacterInputManager: false in a scene where the player
+  /// steers (the devices are read), true where stage logic alone drives it.
+  bool m_ManualUpdate = true;
   /// The instance made at creation (absent when the template could not be made).
   platform::Ref<platform::GameObject> m_Spawned;
 

@@ -203,7 +203,9 @@ void RegisterMotorComponents(platform::ComponentRegistry& r) {
   RegisterSystem(r);
   RegisterAbilities(r);
   RegisterHealth(r);
-  r.RegisterComponent<CharacterSpawner>().Field("m_Template", &CharacterSpawner::m_Template);
+  r.RegisterComponent<CharacterSpawner>()
+      .Field("m_Template", &CharacterSpawner::m_Template)
+      .Field("m_ManualUpdate", &CharacterSpawner::m_ManualUpdate);
   r.RegisterComponent<PingPongMover>()
       .Field("m_Offset", &PingPongMover::m_Offset)
       .Field("m_Period", &PingPongMover::m_Period).Range(0, 1e6);

@@ -164,6 +164,32 @@ TEST_F(CharacterInputManagerTest, DevicesAreReadOnlyWithoutManualUpdate) {
   EXPECT_TRUE(manager.jumpButton->IsPressed);
 }
 
+// A steered character (manualUpdate off): the keyboard's move axes and an on-screen stick both
+// reach RelativeInput every frame; a keyboard let go stops the move once and then leaves the
+// stick alone. With manualUpdate on, a written Move stays where the Part's script puts it.
+TEST_F(CharacterInputManagerTest, ASteeredCharacterFollowsTheAxesAndTheStickEveryFrame) {
+  MakeCamera(90);  // looking along +x: forward is world +x, right is world -z
+  CharacterInputManager& manager = MakeInputManager();
+  manager.SetMove({0, 1, 0});
+  Frames(1);
+  ExpectVec(manager.RelativeInput(), {0, 0, 0});  // manualUpdate: only AutoMove moves it
+
+  manager.manualUpdate = false;
+  Frames(1);
+  ExpectVec(manager.RelativeInput(), {1, 0, 0});  // the stick's Move now steers
+
+  input().SetAxis("Horizontal", 1.0f);
+  Frames(1);
+  EXPECT_EQ(manager.Move(), Vec3(1, 0, 0));
+  ExpectVec(manager.RelativeInput(), {0, 0, -1});
+  input().SetAxis("Horizontal", 0.0f);
+  Frames(1);
+  ExpectVec(manager.RelativeInput(), {0, 0, 0});  // let go: stops
+  manager.SetMove({0, -1, 0});
+  Frames(1);
+  ExpectVec(manager.RelativeInput(), {-1, 0, 0});  // a centred keyboard leaves the stick alone
+}
+
 // While the cursor is not to be hidden, the manager keeps it free and visible every frame;
 // the primary mouse button hands it back to whoever locks it, Escape frees it again.
 TEST_F(CharacterInputManagerTest, CursorRule) {

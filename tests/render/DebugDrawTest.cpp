@@ -85,4 +85,20 @@ TEST(DebugOverlayTest, ShowsTheStageStateOfTheStageGame) {
   EXPECT_TRUE(abilityLine);
 }
 
+// In a character's scene the overlay reads its body: where, how fast, on ground or not, what
+// it does on every animator layer, its capsule and its health.
+TEST(DebugOverlayTest, ShowsTheCharactersBody) {
+  platform::World world;
+  ASSERT_TRUE(app::PrepareWorld(world, HAKONIWA_CONTENT_DIR).Ok());
+  ASSERT_TRUE(world.LoadSceneNow("Playground").Ok());
+  world.StepFrames(10, 0.02f);
+  const std::vector<std::string> lines = app::DebugOverlayLines(world);
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  for (const char* text : {"position 0.00 0.00 ", "velocity ", "ability FreeLocomotion  grounded yes",
+                           "animation L0 Base Layer.Grounded", "capsule 1.80  health 100"}) {
+    EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+  }
+}
+
 }  // namespace

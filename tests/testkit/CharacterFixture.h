@@ -60,6 +60,9 @@ class CharacterFixture : public WorldFixture {
     ASSERT_TRUE(loaded.Ok()) << loaded.Message();
     FindCharacter();
     ASSERT_TRUE(m_character) << "the Playground has no object tagged Player";
+    // The player steers there; these tests drive the input manager as the stage game does,
+    // so the devices stay out of it.
+    input().manualUpdate = true;
   }
 
   /// A course built in code: flat ground (top at y = 0, layer 14), a main camera looking along
