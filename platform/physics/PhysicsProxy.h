@@ -22,11 +22,27 @@ enum class ProxyKind {
   Trigger,  ///< one trigger collider, static or following its rigid body
 };
 
+struct PhysicsProxy;
+
+/// Tells the physics world which bodies Bullet moved in a step: Bullet calls it for the
+/// dynamic bodies that are awake after the step, and only for them.
+class BodyMotion final : public btMotionState {
+ public:
+  BodyMotion(PhysicsProxy& proxy, std::vector<PhysicsProxy*>& moved) : m_proxy(&proxy), m_moved(&moved) {}
+  void getWorldTransform(btTransform& pose) const override;
+  void setWorldTransform(const btTransform&) override { m_moved->push_back(m_proxy); }
+
+ private:
+  PhysicsProxy* m_proxy;
+  std::vector<PhysicsProxy*>* m_moved;
+};
+
 struct PhysicsProxy {
   ProxyKind kind = ProxyKind::Static;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
   std::unique_ptr<btCompoundShape> compound;  // bodies with several solid colliders (or a turned one)
   std::unique_ptr<btEmptyShape> empty;        // bodies without any
+  std::unique_ptr<BodyMotion> motion;         // bodies
   /// Body: its solid colliders (the compound's children, in child order). Static and Trigger:
   /// exactly one.
   std::vector<Collider*> colliders;
@@ -52,6 +68,10 @@ struct PhysicsProxy {
     return colliders[static_cast<size_t>(index)];
   }
 };
+
+// Bullet reads a body's pose through its motion state where it keeps one (kinematic bodies, each
+// step): hand back the pose the body already has, which the physics world sets itself.
+inline void BodyMotion::getWorldTransform(btTransform& pose) const { pose = m_proxy->object->getWorldTransform(); }
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }

@@ -211,6 +211,8 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
   btRigidBody::btRigidBodyConstructionInfo info(body.m_mass, nullptr, proxy->empty.get());
   proxy->object = std::make_unique<btRigidBody>(info);
   proxy->object->setUserPointer(proxy.get());
+  proxy->motion = std::make_unique<detail::BodyMotion>(*proxy, m_awakeAfterStep);
+  BulletBody(*proxy).setMotionState(proxy->motion.get());
   body.m_proxy = proxy.get();
   m_dirtyBodies.push_back(proxy.get());
   m_proxies.PushBack(std::move(proxy));
@@ -462,21 +464,65 @@ void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
   int mask = 0;
   GroupAndMask(proxy, group, mask);
   if (proxy.kind == ProxyKind::Body) {
+    // A body comes in awake and then sleeps by Bullet's rules: slower than its sleeping
+    // thresholds for two seconds, with everything it rests against.
     btRigidBody& rb = BulletBody(proxy);
     m_dynamics->addRigidBody(&rb, group, mask);
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    rb.forceActivationState(ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
   } else {
     m_dynamics->addCollisionObject(proxy.object.get(), group, mask);
     // Static things sleep so the step leaves their bounds alone; things following a body stay
-    // awake so their pairs are tested.
+    // awake so their pairs are tested, sleeping bodies included.
     proxy.object->forceActivationState(proxy.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   }
   proxy.inBullet = true;
   proxy.built = true;
+  if (proxy.kind == ProxyKind::Static) WakeBodiesAround(*proxy.object);
+  if (proxy.kind == ProxyKind::Trigger && !proxy.body) WakeStaticTrigger(proxy);
+}
+
+namespace {
+
+// Wakes the sleeping dynamic bodies whose bounds meet a box.
+struct WakeSleepers final : btBroadphaseAabbCallback {
+  explicit WakeSleepers(const btCollisionObject& self) : self(&self) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (object != self && !object->isActive() && !object->isStaticOrKinematicObject() &&
+        btRigidBody::upcast(object)) {
+      object->activate();
+    }
+    return true;
+  }
+  const btCollisionObject* self;
+};
+
+}  // namespace
+
+void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
+  // Bullet wakes what an awake dynamic or moving kinematic body touches. What it does not see:
+  // a teleport out from under a sleeping stack, a static thing moved, added or taken away, a
+  // body removed. The bounds as the broadphase holds them are where the thing was.
+  const btBroadphaseProxy* handle = object.getBroadphaseHandle();
+  if (!handle) return;
+  const btVector3 margin(kCollisionContactTolerance, kCollisionContactTolerance, kCollisionContactTolerance);
+  WakeSleepers wake(object);
+  m_broadphase->aabbTest(handle->m_aabbMin - margin, handle->m_aabbMax + margin, wake);
+}
+
+void PhysicsWorld::WakeStaticTrigger(PhysicsProxy& proxy) {
+  // A static trigger sleeps, and Bullet skips pairs of two sleepers: awake for one step, it is
+  // tested against the sleeping bodies it now meets or has left, without waking them.
+  if (!proxy.inBullet || proxy.object->getActivationState() == ACTIVE_TAG) return;
+  proxy.object->forceActivationState(ACTIVE_TAG);
+  m_wokenStatics.push_back(&proxy);
 }
 
 void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
   if (!proxy.inBullet) return;
+  // What rested on it falls.
+  if (proxy.kind != ProxyKind::Trigger) WakeBodiesAround(*proxy.object);
   if (proxy.kind == ProxyKind::Body) {
     m_dynamics->removeRigidBody(&BulletBody(proxy));
   } else {
@@ -488,6 +534,7 @@ void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
 void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
   RemoveFromBullet(proxy);
   std::erase(m_dirtyBodies, &proxy);
+  std::erase(m_wokenStatics, &proxy);
   if (proxy.kind == ProxyKind::Trigger && proxy.body && proxy.body->m_proxy) {
     std::erase(proxy.body->m_proxy->followers, &proxy);
   }
@@ -524,9 +571,11 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     proxy.position = position;
     proxy.rotation = rotation;
     btRigidBody& rb = BulletBody(proxy);
+    if (proxy.inBullet) WakeBodiesAround(rb);
     const btTransform pose = ToBt(position + rotation * body.m_centerOfMass, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);  // a teleport: no velocity from the jump
+    rb.activate(true);
     if (proxy.inBullet) m_dynamics->updateSingleAabb(&rb);
     return true;
   }
@@ -542,10 +591,14 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
   if (position == proxy.position && rotation == proxy.rotation) return false;
   proxy.position = position;
   proxy.rotation = rotation;
+  const bool wakes = proxy.inBullet && proxy.kind == ProxyKind::Static;
+  if (wakes) WakeBodiesAround(*proxy.object);
   const btTransform pose = ToBt(c.WorldCenter(), rotation);
   proxy.object->setWorldTransform(pose);
   proxy.object->setInterpolationWorldTransform(pose);
   if (proxy.inBullet) m_dynamics->updateSingleAabb(proxy.object.get());
+  if (wakes) WakeBodiesAround(*proxy.object);
+  if (proxy.kind == ProxyKind::Trigger && !proxy.body) WakeStaticTrigger(proxy);
   return true;
 }
 
@@ -561,13 +614,20 @@ void PhysicsWorld::Simulate() {
   const float dt = m_world.GetTime().FixedDeltaTime();
   if (m_gravity != m_appliedGravity) {
     m_appliedGravity = m_gravity;
+    // A new pull moves what rests (and Bullet gives it only to bodies that are awake).
+    m_bodies.ForEach([&](Rigidbody& body) {
+      if (body.m_useGravity && !body.m_kinematic && body.m_proxy->inBullet) BulletBody(*body.m_proxy).activate();
+    });
     m_dynamics->setGravity(ToBt(m_gravity));
   }
   PrepareBodies(dt);
   RefreshFriction();
   // Exactly one fixed step: no accumulator, no interpolation.
+  m_awakeAfterStep.clear();
   m_dynamics->stepSimulation(dt, 0, dt);
   ++m_stepCount;
+  for (PhysicsProxy* proxy : m_wokenStatics) proxy->object->forceActivationState(ISLAND_SLEEPING);
+  m_wokenStatics.clear();
   WriteBack();
 }
 
@@ -577,6 +637,8 @@ void PhysicsWorld::PrepareBodies(float dt) {
     PhysicsProxy& proxy = *body->m_proxy;
     btRigidBody& rb = BulletBody(proxy);
     if (body->m_movePosition || body->m_moveRotation) {
+      rb.activate(true);
+      m_moveRequests.push_back(&proxy);
       const Quat rotation = body->m_moveRotation.value_or(ToQuat(rb.getWorldTransform().getRotation()));
       const Vec3 position = body->m_movePosition.value_or(
           ToVec(rb.getWorldTransform().getOrigin()) - ToQuat(rb.getWorldTransform().getRotation()) * body->m_centerOfMass);
@@ -588,6 +650,12 @@ void PhysicsWorld::PrepareBodies(float dt) {
     }
     if (body->m_kinematic) {
       body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
+      proxy.stepVelocity = Vec3(0.0f);
+      return;
+    }
+    if (body->m_pendingForce != Vec3(0.0f) || body->m_pendingTorque != Vec3(0.0f)) rb.activate();
+    if (!rb.isActive()) {
+      // Asleep: at rest (Bullet stopped it), nothing to apply.
       proxy.stepVelocity = Vec3(0.0f);
       return;
     }
@@ -603,27 +671,34 @@ void PhysicsWorld::PrepareBodies(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
+  // What moved: the dynamic bodies Bullet reports awake, and the bodies given a move target
+  // (kinematic ones are moved by it; all of them forget it).
   const bool wasSynced = m_world.TransformEpoch() == m_syncedEpoch;
-  m_bodies.ForEach([&](Rigidbody& b) {
-    Rigidbody* body = &b;
-    const bool moved = body->m_movePosition || body->m_moveRotation;
-    body->m_movePosition.reset();
-    body->m_moveRotation.reset();
-    if (body->m_kinematic && !moved) return;
-    PhysicsProxy& proxy = *body->m_proxy;
-    const btTransform& pose = BulletBody(proxy).getWorldTransform();
+  std::vector<PhysicsProxy*>& moved = m_awakeAfterStep;
+  for (PhysicsProxy* proxy : m_moveRequests) {
+    proxy->body->m_movePosition.reset();
+    proxy->body->m_moveRotation.reset();
+    moved.push_back(proxy);
+  }
+  m_moveRequests.clear();
+  // In body order, so a body nested in another is placed after it.
+  std::sort(moved.begin(), moved.end(),
+            [](const PhysicsProxy* a, const PhysicsProxy* b) { return a->body->m_slot < b->body->m_slot; });
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  for (PhysicsProxy* proxy : moved) {
+    Rigidbody& body = *proxy->body;
+    const btTransform& pose = BulletBody(*proxy).getWorldTransform();
     const Quat rotation = ToQuat(pose.getRotation());
-    const Vec3 position = ToVec(pose.getOrigin()) - rotation * body->m_centerOfMass;
-    Transform& t = body->GetTransform();
+    const Vec3 position = ToVec(pose.getOrigin()) - rotation * body.m_centerOfMass;
+    Transform& t = body.GetTransform();
     t.SetPositionAndRotation(position, rotation);
     // Remember what the Transform now says, so the next sync sees no teleport.
-    proxy.position = t.Position();
-    proxy.rotation = t.Rotation();
-  });
-  // Triggers that follow a body.
-  m_proxies.ForEach([&](PhysicsProxy& proxy) {
-    if (proxy.kind == ProxyKind::Trigger && proxy.body) SyncProxyPose(proxy);
-  });
+    proxy->position = t.Position();
+    proxy->rotation = t.Rotation();
+    // Triggers that follow it.
+    for (PhysicsProxy* follower : proxy->followers) SyncProxyPose(*follower);
+  }
+  moved.clear();
   if (wasSynced && !m_hasNestedBodies && !m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
 }
 

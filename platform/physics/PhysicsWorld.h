@@ -226,6 +226,8 @@ class PhysicsWorld final : public WorldService {
   void AddToBullet(detail::PhysicsProxy& proxy);
   void RemoveFromBullet(detail::PhysicsProxy& proxy);
   void DestroyProxy(detail::PhysicsProxy& proxy);
+  void WakeBodiesAround(const btCollisionObject& object);
+  void WakeStaticTrigger(detail::PhysicsProxy& proxy);
   void SyncPoses();
   bool SyncProxyPose(detail::PhysicsProxy& proxy);
   void Simulate();
@@ -281,6 +283,12 @@ class PhysicsWorld final : public WorldService {
   SlotList<Rigidbody*, BodySlot> m_bodies;
   std::vector<Collider*> m_dirtyColliders;
   std::vector<detail::PhysicsProxy*> m_dirtyBodies;
+  /// Dynamic bodies Bullet reported awake after the step (their motion states), to write back.
+  std::vector<detail::PhysicsProxy*> m_awakeAfterStep;
+  /// Bodies given a MovePosition/MoveRotation target for this step.
+  std::vector<detail::PhysicsProxy*> m_moveRequests;
+  /// Static triggers kept awake through the next step, so it tests them against sleeping bodies.
+  std::vector<detail::PhysicsProxy*> m_wokenStatics;
   bool m_structureDirty = false;
   bool m_materialsChanged = false;
   bool m_hasNestedBodies = false;

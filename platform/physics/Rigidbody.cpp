@@ -32,7 +32,11 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
     if (m_freezePosition[i]) v[i] = 0.0f;
   }
   m_velocity = v;
-  if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) rb->setLinearVelocity(detail::ToBt(v));
+  if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) {
+    // A new velocity wakes the body; restating the one it has (at rest: zero) does not.
+    if (rb->getLinearVelocity() != detail::ToBt(v)) rb->activate();
+    rb->setLinearVelocity(detail::ToBt(v));
+  }
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
@@ -46,7 +50,19 @@ void Rigidbody::SetAngularVelocity(const Vec3& radiansPerSecond) {
     if (m_freezeRotation[i]) w[i] = 0.0f;
   }
   m_angularVelocity = w;
-  if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) rb->setAngularVelocity(detail::ToBt(w));
+  if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) {
+    if (rb->getAngularVelocity() != detail::ToBt(w)) rb->activate();
+    rb->setAngularVelocity(detail::ToBt(w));
+  }
+}
+
+bool Rigidbody::IsSleeping() const {
+  const btRigidBody* rb = BulletBody(m_proxy);
+  return rb && m_proxy->inBullet && !rb->isActive();
+}
+
+void Rigidbody::WakeUp() {
+  if (btRigidBody* rb = BulletBody(m_proxy)) rb->activate(true);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {

@@ -66,6 +66,14 @@ class Rigidbody final : public Component {
   float AngularDrag() const { return m_angularDrag; }
   void SetAngularDrag(float drag) { m_angularDrag = drag < 0.0f ? 0.0f : drag; }
 
+  /// Whether the body sleeps: it and what it rests against stayed slower than Bullet's
+  /// sleeping thresholds (0.8 units/s, 1 radian/s) for two seconds, so the step leaves them
+  /// alone until something wakes them: a body or moving kinematic body touching them, a new
+  /// velocity, a force, a move target, a Transform write, a settings change, a change of the
+  /// world's gravity, or a static collider moved, added or removed where they are.
+  bool IsSleeping() const;
+  void WakeUp();
+
   /// Push the body (dynamic bodies only; ignored while kinematic).
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
