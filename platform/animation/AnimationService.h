@@ -31,6 +31,8 @@ class AnimationService final : public WorldService {
 
   explicit AnimationService(World& world) : m_world(&world) {}
 
+  ServiceOrder Order() const override { return ServiceOrder::Animation; }
+
   void OnPhase(FramePhase phase) override;
 
   /// Called by Animator and ClipPlayer as they are enabled and disabled.

@@ -43,6 +43,7 @@ class DebugDraw final : public WorldService {
   }
 
   /// The frame's requests go once the render phase has drawn them.
+  ServiceOrder Order() const override { return ServiceOrder::DebugDraw; }
   void OnPhase(FramePhase phase) override {
     if (phase == FramePhase::EndOfFrame) Clear();
   }

@@ -17,6 +17,7 @@ World::~World() {
     DestroyObjectNow(m_roots.back()->GetGameObject());
   }
   m_objects.clear();
+  m_dispatchOrder.clear();
   while (!m_services.empty()) m_services.pop_back();
 }
 
@@ -370,7 +371,15 @@ void World::RunHook(void (Behaviour::*hook)()) {
 }
 
 void World::Dispatch(FramePhase phase) {
-  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnPhase(phase);
+  // By index: a service's phase work may create another service, which joins in its place.
+  for (size_t i = 0; i < m_dispatchOrder.size(); ++i) m_dispatchOrder[i].second->OnPhase(phase);
+}
+
+void World::AddToDispatchOrder(WorldService& service) {
+  const ServiceOrder order = service.Order();
+  auto after = std::upper_bound(m_dispatchOrder.begin(), m_dispatchOrder.end(), order,
+                                [](ServiceOrder o, const auto& entry) { return o < entry.first; });
+  m_dispatchOrder.insert(after, {order, &service});
 }
 
 void World::ProcessDestructions() {

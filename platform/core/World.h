@@ -134,6 +134,7 @@ class World {
     T& ref = *made;
     m_serviceIndex.emplace(std::type_index(typeid(T)), m_services.size());
     m_services.push_back(std::move(made));
+    AddToDispatchOrder(ref);
     return ref;
   }
   template <class T>
@@ -171,6 +172,7 @@ class World {
   void RunPhysicsStep();
   void RunHook(void (Behaviour::*hook)());
   void Dispatch(FramePhase phase);
+  void AddToDispatchOrder(WorldService& service);
   void ProcessDestructions();
   void ProcessSceneLoad();
 
@@ -206,7 +208,9 @@ class World {
   int m_activeScene = 1;
   int m_lastScene = 1;
 
+  // Owned in creation order (teardown runs in reverse); dispatched by ServiceOrder.
   std::vector<std::unique_ptr<WorldService>> m_services;
+  std::vector<std::pair<ServiceOrder, WorldService*>> m_dispatchOrder;
   std::unordered_map<std::type_index, size_t> m_serviceIndex;
   bool m_tearingDown = false;
 };

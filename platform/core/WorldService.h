@@ -25,9 +25,29 @@ enum class FramePhase {
   EndOfFrame,       ///< end-of-frame routines, before destructions and scene loads
 };
 
+/// Where a service runs among the services that take part in the same phase. The World runs
+/// them in this order whatever order they were created in, so a frame never depends on which
+/// service a scene happened to touch first. Services of one rank run in creation order.
+enum class ServiceOrder {
+  Probe,     ///< observers that note a phase before any service acts in it (diagnostics, tests)
+  Devices,   ///< Input: keys, mouse and injected buttons, so pointer handlers see this frame's keys
+  Pointer,   ///< Input: pointer events, which may focus an input field
+  Text,      ///< Input: typed text, into the field focused by this frame's pointer events
+  Physics,
+  Animation,
+  Streams,   ///< AfterUpdate: per-frame streams first; Timers: one-shot timers
+  Tweens,    ///< AfterUpdate: tweens, after the per-frame streams
+  DebugDraw, ///< EndOfFrame: the frame's shapes go before end-of-frame routines draw new ones
+  Routines,  ///< EndOfFrame: end-of-frame routines; shapes they draw show in the next frame
+  Render,
+  Other,     ///< services of the game and of tests
+};
+
 class WorldService {
  public:
   virtual ~WorldService() = default;
+  /// Rank among services that share a phase; read once, when the World creates the service.
+  virtual ServiceOrder Order() const { return ServiceOrder::Other; }
   virtual void OnPhase(FramePhase) {}
   /// The object stopped being active in the hierarchy (called for each object of the subtree).
   virtual void OnObjectDeactivated(GameObject&) {}

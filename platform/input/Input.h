@@ -95,6 +95,8 @@ class Input final : public WorldService {
   bool CursorVisible() const { return m_cursorVisible; }
   void SetCursorVisible(bool visible) { m_cursorVisible = visible; }
 
+  ServiceOrder Order() const override { return ServiceOrder::Devices; }
+
   void OnPhase(FramePhase phase) override;
 
  private:

@@ -179,6 +179,8 @@ class PhysicsWorld final : public WorldService {
   /// pointer; do not add or remove objects through it.
   btDiscreteDynamicsWorld& BulletWorld() { return *m_dynamics; }
 
+  ServiceOrder Order() const override { return ServiceOrder::Physics; }
+
   void OnPhase(FramePhase phase) override;
   void OnComponentDestroyed(Component& component) override;
 

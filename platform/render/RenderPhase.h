@@ -19,6 +19,8 @@ class RenderPhase final : public platform::WorldService {
   void ClearDraw() { m_draw = nullptr; }
   bool HasDraw() const { return static_cast<bool>(m_draw); }
 
+  ServiceOrder Order() const override { return ServiceOrder::Render; }
+
   void OnPhase(FramePhase phase) override {
     if (phase == FramePhase::Render && m_draw) m_draw();
   }

@@ -51,6 +51,8 @@ class RoutineScheduler final : public WorldService {
   void Stop(const RoutineHandle& handle);
   void StopAll(const Behaviour& owner);
 
+  ServiceOrder Order() const override { return ServiceOrder::Routines; }
+
   void OnPhase(FramePhase phase) override;
   void OnObjectDeactivated(GameObject& object) override;
   void OnComponentDestroyed(Component& component) override;

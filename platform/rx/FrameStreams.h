@@ -41,6 +41,8 @@ class FrameStreams final : public WorldService {
   /// Timers started and not yet fired or cancelled.
   size_t PendingTimerCount() const;
 
+  ServiceOrder Order() const override { return ServiceOrder::Streams; }
+
   void OnPhase(FramePhase phase) override;
 
  private:

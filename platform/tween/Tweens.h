@@ -54,6 +54,8 @@ class Tweens final : public WorldService {
   void Kill(const GameObject& target);
   size_t RunningCount() const;
 
+  ServiceOrder Order() const override { return ServiceOrder::Tweens; }
+
   void OnPhase(FramePhase phase) override;
   void OnObjectDeactivated(GameObject& object) override;
 

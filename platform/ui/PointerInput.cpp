@@ -2,7 +2,6 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/PointerDispatcher.h"
-#include "platform/ui/TextInput.h"
 
 namespace platform::ui {
 
@@ -42,7 +41,6 @@ void PointerInput::OnPhase(FramePhase phase) {
     if (!dispatcher || !dispatcher->IsActiveAndEnabled()) break;
     dispatcher->Handle(event);
   }
-  if (auto* text = m_world->FindService<TextInput>()) text->Flush();
 }
 
 }  // namespace platform::ui

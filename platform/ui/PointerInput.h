@@ -43,6 +43,8 @@ class PointerInput final : public WorldService {
   /// The scene's pointer-input dispatcher: the first live one registered, or nullptr.
   PointerDispatcher* Dispatcher() const;
 
+  ServiceOrder Order() const override { return ServiceOrder::Pointer; }
+
   void OnPhase(FramePhase phase) override;
 
  private:

@@ -41,9 +41,9 @@ void TextInput::Flush() {
 }
 
 void TextInput::OnPhase(FramePhase phase) {
-  // With pointer input present, it flushes this queue right after the pointer events, so
-  // the order does not hang on which service was created first.
-  if (phase == FramePhase::Input && !m_world->FindService<PointerInput>()) Flush();
+  // Runs after the pointer events (ServiceOrder::Text), so a tap that focuses a field this
+  // frame receives the text typed in the same frame.
+  if (phase == FramePhase::Input) Flush();
 }
 
 }  // namespace platform::ui

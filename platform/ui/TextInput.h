@@ -45,6 +45,8 @@ class TextInput final : public WorldService {
   /// that `hit` is not part of.
   void OnPointerDown(const GameObject* hit);
 
+  ServiceOrder Order() const override { return ServiceOrder::Text; }
+
   void OnPhase(FramePhase phase) override;
 
  private:

@@ -25,10 +25,11 @@ class WorldFixture : public ::testing::Test {
   std::unique_ptr<platform::World> m_world = std::make_unique<platform::World>();
 };
 
-/// Remembers the frame phase in progress. Create it before the service under test, so its
-/// OnPhase runs first and code resumed by that service can read the phase it runs in.
+/// Remembers the frame phase in progress. It ranks first among services, so code resumed by
+/// any service can read the phase it runs in.
 class PhaseProbe : public platform::WorldService {
  public:
+  platform::ServiceOrder Order() const override { return platform::ServiceOrder::Probe; }
   void OnPhase(platform::FramePhase phase) override { m_phase = phase; }
   platform::FramePhase Phase() const { return m_phase; }
 

@@ -148,3 +148,39 @@ TEST(MathTest, EulerRoundTripsAndLookRotationFacesTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Services that write their name into a shared journal in the phase they share.
+struct Journal final : platform::WorldService {
+  std::string order;
+};
+template <platform::ServiceOrder kOrder, char kName>
+struct Recorder final : platform::WorldService {
+  explicit Recorder(World& world) : journal(&world.Service<Journal>()) {}
+  platform::ServiceOrder Order() const override { return kOrder; }
+  void OnPhase(platform::FramePhase phase) override {
+    if (phase == platform::FramePhase::AfterUpdate) journal->order += kName;
+  }
+  Journal* journal;
+};
+
+using Text = Recorder<platform::ServiceOrder::Text, 't'>;
+using Devices = Recorder<platform::ServiceOrder::Devices, 'd'>;
+using Pointer = Recorder<platform::ServiceOrder::Pointer, 'p'>;
+using Game1 = Recorder<platform::ServiceOrder::Other, '1'>;
+using Game2 = Recorder<platform::ServiceOrder::Other, '2'>;
+
+TEST_F(WorldTest, ServicesSharingAPhaseRunInTheirNamedOrderWhateverTheOrderOfCreation) {
+  world().Service<Game2>();
+  world().Service<Text>();
+  world().Service<Game1>();
+  world().Service<Devices>();
+  Frames(1);
+  // A service created later still takes its rank.
+  world().Service<Pointer>();
+  Frames(1);
+  EXPECT_EQ(world().Service<Journal>().order, "dt21" "dpt21");
+}
+
+}  // namespace
