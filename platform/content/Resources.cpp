@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -222,7 +223,7 @@ Result<GameObject*> Resources::Instantiate(const Resource<Template>& source, Tra
 void Resources::InstallSceneLoader() {
   m_world->SetSceneLoader([this](World&, const std::string& name) -> Result<std::function<void(World&)>> {
     std::vector<ContentProblem> problems;
-    auto tree = ReadContentFile(kScenes, name, /*singleRoot*/ false, problems);
+    auto tree = ReadContentFile(kScenes, SceneFileName(name), /*singleRoot*/ false, problems);
     if (!tree) return MakeError(JoinProblems(problems));
     return std::function<void(World&)>([tree](World& world) {
       std::vector<GameObject*> roots = BuildContentTree(world, *tree, nullptr);
@@ -235,9 +236,40 @@ void Resources::InstallSceneLoader() {
   });
 }
 
+namespace {
+
+/// Every scene file under `base`, by base name: "main" -> {"arena/main"}.
+std::map<std::string, std::vector<std::string>> SceneFilesByName(const fs::path& base) {
+  std::map<std::string, std::vector<std::string>> byName;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->path().extension() != ".json" || it->is_directory(ec)) continue;
+    fs::path relative = fs::relative(it->path(), base, ec);
+    relative.replace_extension();
+    byName[it->path().stem().string()].push_back(relative.generic_string());
+  }
+  for (auto& [name, files] : byName) std::sort(files.begin(), files.end());
+  return byName;
+}
+
+}  // namespace
+
+std::string Resources::SceneFileName(const std::string& name) const {
+  std::error_code ec;
+  if (name.find('/') != std::string::npos || !NameProblem(name).empty() ||
+      fs::is_regular_file(m_root / kScenes / (name + ".json"), ec)) {
+    return name;
+  }
+  const auto byName = SceneFilesByName(m_root / kScenes);
+  auto it = byName.find(name);
+  // None or several: the plain name reads as missing, and --validate names the clash.
+  return it != byName.end() && it->second.size() == 1 ? it->second.front() : name;
+}
+
 std::vector<ContentProblem> Resources::CheckScene(const std::string& name) {
   std::vector<ContentProblem> problems;
-  (void)ReadContentFile(kScenes, name, false, problems);
+  (void)ReadContentFile(kScenes, SceneFileName(name), false, problems);
   return problems;
 }
 
@@ -269,6 +301,14 @@ ValidationReport Resources::ValidateAll() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) visit(name);
   };
+  for (const auto& [name, files] : SceneFilesByName(m_root / kScenes)) {
+    if (files.size() < 2) continue;
+    std::string list;
+    for (const std::string& file : files) list += (list.empty() ? "" : ", ") + Label(kScenes, file);
+    report.problems.push_back({Label(kScenes, files.front()), "",
+                               "scene name \"" + name + "\" is used by several files (" + list +
+                                   "); a scene is loaded by its name, so rename all but one"});
+  }
   walk(kScenes, [&](const std::string& name) {
     report.files.push_back(Label(kScenes, name));
     auto problems = CheckScene(name);

@@ -95,9 +95,14 @@ class Resources final : public WorldService {
   Result<GameObject*> Instantiate(const Resource<Template>& source, Transform* parent = nullptr);
 
   // Scenes and checks.
-  /// Make World::LoadScene / LoadSceneNow read scenes/<name>.json. A scene with any problem
-  /// is refused before anything is unloaded.
+  /// Make World::LoadScene / LoadSceneNow read the scene's file (SceneFileName). A scene with
+  /// any problem is refused before anything is unloaded.
   void InstallSceneLoader();
+  /// The file under scenes/ (without ".json") that holds scene `name`. Scenes may sit in
+  /// folders of their own (scenes/arena/main.json): a plain name is the one file of that base
+  /// name anywhere under scenes/ (exact case, so "Main" and "main" never meet even where the
+  /// file system ignores case); a name with '/' or a file at the top is taken as it stands.
+  std::string SceneFileName(const std::string& name) const;
   /// Every problem of one scene or template; reads only, creates nothing.
   std::vector<ContentProblem> CheckScene(const std::string& name);
   std::vector<ContentProblem> CheckTemplate(const std::string& name);

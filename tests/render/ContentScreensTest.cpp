@@ -49,9 +49,6 @@ class ContentScreensTest : public rendertest::RenderFixture, public ::testing::W
 TEST_P(ContentScreensTest, IsCanvasSizedAndShowsAPicture) {
   const ScreenCase& c = GetParam();
   const fs::path content = HAKONIWA_CONTENT_DIR;
-  if (!fs::exists(content / "scenes" / (std::string(c.scene) + ".json"))) {
-    GTEST_SKIP() << "content has no scene " << c.scene << " yet";
-  }
   world().GetLog().SetEcho(false);
   ASSERT_TRUE(app::PrepareWorld(world(), content).Ok());
   auto loaded = world().LoadSceneNow(c.scene);

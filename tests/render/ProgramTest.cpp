@@ -8,6 +8,7 @@
 
 #include "app/GameRunner.h"
 #include "app/GameSetup.h"
+#include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerGestures.h"
@@ -49,7 +50,8 @@ TEST_F(MenuTest, EachButtonIsBoundToASceneThatExists) {
   EXPECT_EQ(menu->bindings[1].button->GetGameObject().Name(), "ArenaButton");
   EXPECT_EQ(menu->bindings[1].scene, "main");
   for (const auto& binding : menu->bindings) {
-    EXPECT_TRUE(fs::exists(kContent / "scenes" / (binding.scene + ".json"))) << binding.scene;
+    const std::string file = m_world.Service<platform::Resources>().SceneFileName(binding.scene);
+    EXPECT_TRUE(fs::exists(kContent / "scenes" / (file + ".json"))) << binding.scene;
   }
 }
 

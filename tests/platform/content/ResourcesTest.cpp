@@ -89,6 +89,27 @@ TEST_F(ResourcesTest, NamesThatWouldLeaveTheResourcesFolderAreRefused) {
   EXPECT_EQ((*box)->Name(), "Box");
 }
 
+TEST_F(ResourcesTest, ScenesInFoldersLoadByTheirNameWithExactCase) {
+  WriteScene("stage/Main", R"([{"name": "StageGame"}])");
+  WriteScene("arena/main", R"([{"name": "ArenaStart"}])");
+  WriteScene("Top", R"([{"name": "AtTheTop"}])");
+  for (const auto& [scene, root] : {std::pair{"Main", "StageGame"}, {"main", "ArenaStart"}, {"Top", "AtTheTop"},
+                                    {"arena/main", "ArenaStart"}}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(world().LoadSceneNow(scene));
+    EXPECT_NE(world().Find(root), nullptr);
+  }
+  EXPECT_TRUE(resources().ValidateAll().Ok());
+
+  // Two files of one name: neither is picked, and validation names both.
+  WriteScene("other/main", R"([{"name": "Other"}])");
+  EXPECT_FALSE(world().LoadSceneNow("main"));
+  const auto report = resources().ValidateAll();
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_NE(report.problems[0].message.find("scenes/arena/main.json, scenes/other/main.json"), std::string::npos)
+      << report.problems[0].message;
+}
+
 TEST_F(ResourcesTest, TypedLoadersAreCheckedWhenReadAndCachedByName) {
   Write("resources/Sprites/key.png", "png");
   WriteScene("Icons", R"([
