@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCasts.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -23,6 +24,7 @@ namespace platform {
 
 using detail::PhysicsProxy;
 using detail::ToBt;
+using detail::ToQuat;
 using detail::ToVec;
 
 namespace detail {
@@ -187,6 +189,113 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   std::vector<Collider*>& m_out;
 };
 
+// The broadphase walk of Bullet's own ray and sweep tests, with the exact casts of BoxCasts in
+// place of its general per-object test where the target is a box and the cast a ray or sphere.
+
+void AimWalk(btBroadphaseRayCallback& walk, const btVector3& from, const btVector3& to) {
+  const btVector3 travel = to - from;
+  const btVector3 dir = travel.fuzzyZero() ? btVector3(0, 0, 0) : travel.normalized();
+  for (int i = 0; i < 3; ++i) {
+    walk.m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+    walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0.0f;
+  }
+  walk.m_lambda_max = dir.dot(travel);
+}
+
+const btBoxShape* BoxShapeOf(const btCollisionObject& object) {
+  const btCollisionShape* shape = object.getCollisionShape();
+  return shape->getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(shape) : nullptr;
+}
+
+class RayWalk final : public btBroadphaseRayCallback {
+ public:
+  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+      : m_from(btQuaternion::getIdentity(), from), m_to(btQuaternion::getIdentity(), to), m_result(result) {
+    AimWalk(*this, from, to);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (m_result.m_closestHitFraction == 0.0f) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!m_result.needsCollision(object->getBroadphaseHandle())) return true;
+    if (const btBoxShape* box = BoxShapeOf(*object)) {
+      const btTransform& pose = object->getWorldTransform();
+      const std::optional<detail::BoxCastHit> hit =
+          detail::CastRayAgainstBox(ToVec(m_from.getOrigin()), ToVec(m_to.getOrigin() - m_from.getOrigin()),
+                                    ToVec(pose.getOrigin()), ToQuat(pose.getRotation()),
+                                    ToVec(box->getHalfExtentsWithMargin()));
+      if (hit && hit->fraction < m_result.m_closestHitFraction) {
+        btCollisionWorld::LocalRayResult r(object, nullptr, ToBt(hit->normal), hit->fraction);
+        m_result.addSingleResult(r, true);
+      }
+      return true;
+    }
+    btCollisionWorld::rayTestSingle(m_from, m_to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                    m_result);
+    return true;
+  }
+
+ private:
+  btTransform m_from;
+  btTransform m_to;
+  btCollisionWorld::RayResultCallback& m_result;
+};
+
+class SweepWalk final : public btBroadphaseRayCallback {
+ public:
+  SweepWalk(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+            btCollisionWorld::ConvexResultCallback& result)
+      : m_shape(shape), m_from(from), m_to(to), m_result(result),
+        m_sphere(shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    AimWalk(*this, from.getOrigin(), to.getOrigin());
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (m_result.m_closestHitFraction == 0.0f) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!m_result.needsCollision(object->getBroadphaseHandle())) return true;
+    const btBoxShape* box = m_sphere ? BoxShapeOf(*object) : nullptr;
+    if (box) {
+      const btTransform& pose = object->getWorldTransform();
+      const float radius = static_cast<const btSphereShape&>(m_shape).getRadius();
+      const std::optional<detail::BoxCastHit> hit = detail::CastSphereAgainstBox(
+          ToVec(m_from.getOrigin()), radius, ToVec(m_to.getOrigin() - m_from.getOrigin()), ToVec(pose.getOrigin()),
+          ToQuat(pose.getRotation()), ToVec(box->getHalfExtentsWithoutMargin()), box->getMargin());
+      // Touching at the start counts as a hit at 0 whichever way the sphere goes; the queries
+      // treat such a hit as a start overlap either way.
+      if (hit && hit->fraction < m_result.m_closestHitFraction) {
+        btCollisionWorld::LocalConvexResult r(object, nullptr, ToBt(hit->normal), ToBt(hit->point), hit->fraction);
+        m_result.addSingleResult(r, true);
+      }
+      return true;
+    }
+    btCollisionWorld::objectQuerySingle(&m_shape, m_from, m_to, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), m_result, 0.0f);
+    return true;
+  }
+
+ private:
+  const btConvexShape& m_shape;
+  btTransform m_from;
+  btTransform m_to;
+  btCollisionWorld::ConvexResultCallback& m_result;
+  bool m_sphere;
+};
+
+void RayTest(btBroadphaseInterface& broadphase, const Vec3& from, const Vec3& to,
+             btCollisionWorld::RayResultCallback& callback) {
+  RayWalk walk(ToBt(from), ToBt(to), callback);
+  broadphase.rayTest(ToBt(from), ToBt(to), walk);
+}
+
+void SweepTest(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
+  // The shape's bounds as turned, around the path of its centre.
+  const btTransform turned(from.getRotation());
+  btVector3 min, max;
+  shape.getAabb(turned, min, max);
+  SweepWalk walk(shape, from, to, callback);
+  broadphase.rayTest(from.getOrigin(), to.getOrigin(), walk, min, max);
+}
+
 bool Usable(const Vec3& direction, float maxDistance) {
   return !(maxDistance <= 0.0f) && !std::isnan(maxDistance) && math::SqrLength(direction) > 1e-12f &&
          std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
@@ -243,7 +352,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   const QueryFilter filter = MakeFilter(layerMask, triggers);
   const Vec3 dir = glm::normalize(direction);
   RayCallback callback(filter, false);
-  m_dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+  RayTest(*m_broadphase, origin, origin + dir * length, callback);
   if (callback.hits.empty()) return std::nullopt;
   Candidate& c = callback.hits[0];
   c.distance *= length;
@@ -260,7 +369,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   const QueryFilter filter = MakeFilter(layerMask, triggers);
   const Vec3 dir = glm::normalize(direction);
   RayCallback callback(filter, true);
-  m_dynamics->rayTest(ToBt(origin), ToBt(origin + dir * length), callback);
+  RayTest(*m_broadphase, origin, origin + dir * length, callback);
   for (Candidate& c : callback.hits) {
     c.distance *= length;
     c.point = origin + dir * c.distance;
@@ -288,7 +397,7 @@ std::optional<RaycastHit> PhysicsWorld::SweepFirst(const btConvexShape& shape, c
   // triangles in any order) is ruled out by sweeping again without it.
   for (int attempt = 0; attempt < 4; ++attempt) {
     SweepCallback callback(filter, false, length, startOverlaps);
-    m_dynamics->convexSweepTest(&shape, from, to, callback, 0.0f);
+    SweepTest(*m_broadphase, shape, from, to, callback);
     if (callback.invalidated) continue;
     if (callback.hits.empty()) return std::nullopt;
     Candidate& c = callback.hits[0];
@@ -310,7 +419,7 @@ std::vector<RaycastHit> PhysicsWorld::SweepAll(const btConvexShape& shape, const
   std::vector<Collider*> startOverlaps;
   Overlap(shape, center, rotation, filter, false, startOverlaps);
   SweepCallback callback(filter, true, length, startOverlaps);
-  m_dynamics->convexSweepTest(&shape, ToBt(center, rotation), ToBt(center + dir * length, rotation), callback, 0.0f);
+  SweepTest(*m_broadphase, shape, ToBt(center, rotation), ToBt(center + dir * length, rotation), callback);
   std::vector<Candidate>& hits = callback.hits;
   for (Candidate& c : hits) {
     c.distance *= length;
