@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace app {
 
@@ -28,6 +29,14 @@ std::string UsageText() {
          "  --clock system|frames  wall clock: the machine's, or one that advances with the frames\n"
          "                    (default: the machine's in an interactive window, else frames)\n"
          "  --validate        check every scene and template, list every problem\n"
+         "  --solve N|all     search stage N (or every stage) for a shortest clear and every game over;\n"
+         "                    exit 0: it can be cleared, 1: it cannot, 2: bad input. With --validate,\n"
+         "                    a stage without a clear is reported as a problem\n"
+         "  --max-states N    --solve gives up after N distinct states (default 200000)\n"
+         "  --max-seconds S   --solve gives up after S seconds (default 120)\n"
+         "  --graph N         write stage N's flags and events as a Graphviz graph (DOT; and SVG\n"
+         "                    beside --out when the dot program is there)\n"
+         "  --out FILE        where --solve writes its play script and --graph its DOT (default: stdout)\n"
          "  --help            show this text\n";
 }
 
@@ -65,6 +74,35 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
         o.clock = ClockMode::Frames;
       } else {
         return platform::MakeError("--clock needs 'system' or 'frames', got '" + v.Value() + "'");
+      }
+    } else if (a == "--solve" || a == "--graph") {
+      auto v = value("a stage number");
+      if (!v) return platform::MakeError(v.Message());
+      int n = 0;
+      if (a == "--solve" && v.Value() == "all") {
+        n = kAllStages;
+      } else if (!ParseNumber(v.Value(), n) || n < 1) {
+        return platform::MakeError(a + " needs a stage number >= 1" + (a == "--solve" ? " or 'all'" : "") +
+                                   ", got '" + v.Value() + "'");
+      }
+      (a == "--solve" ? o.solveStage : o.graphStage) = n;
+    } else if (a == "--out") {
+      auto v = value("a path");
+      if (!v) return platform::MakeError(v.Message());
+      o.out = v.Value();
+    } else if (a == "--max-states") {
+      auto v = value("a number of states");
+      if (!v) return platform::MakeError(v.Message());
+      if (!ParseNumber(v.Value(), o.maxStates) || o.maxStates < 1) {
+        return platform::MakeError("--max-states needs a whole number >= 1, got '" + v.Value() + "'");
+      }
+    } else if (a == "--max-seconds") {
+      auto v = value("a number of seconds");
+      if (!v) return platform::MakeError(v.Message());
+      char* end = nullptr;
+      o.maxSeconds = std::strtod(v.Value().c_str(), &end);
+      if (end != v.Value().c_str() + v.Value().size() || !(o.maxSeconds > 0)) {
+        return platform::MakeError("--max-seconds needs a number of seconds > 0, got '" + v.Value() + "'");
       }
     } else if (a == "--frames") {
       auto v = value("a number of frames");

@@ -29,7 +29,18 @@ struct Options {
   std::string screenshot;
   ClockMode clock = ClockMode::Auto;
   bool help = false;
+  /// --solve: the stage to search (kAllStages: every stage there is); 0: no search.
+  int solveStage = 0;
+  /// --graph: the stage whose event graph to write; 0: none.
+  int graphStage = 0;
+  /// Where --solve writes its clearing play script and --graph its DOT; empty: stdout.
+  std::string out;
+  size_t maxStates = 200000;
+  double maxSeconds = 120.0;
 };
+
+/// --solve all.
+constexpr int kAllStages = -1;
 
 /// Parse argv (without the program name). Unknown options and bad values are errors.
 platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 #include "app/GameSetup.h"
 #include "app/GameWindow.h"
 #include "app/PlayScript.h"
+#include "app/StageTools.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudioBackend.h"
 #include "platform/content/Resources.h"
@@ -61,6 +62,8 @@ int WriteScreenshot(const GameWindow& window, const std::string& file) {
 }  // namespace
 
 int RunGame(const Options& options) {
+  if (options.solveStage != 0 && !options.validate) return RunSolve(options);
+  if (options.graphStage != 0) return RunGraph(options);
   platform::World world({.seed = options.seed});
   auto& log = world.GetLog();
   // A play run's output is its log, on stdout; otherwise the log goes to stderr.

@@ -299,7 +299,16 @@ Result<PlayScript> ParsePlayScript(const std::string& text, const std::string& f
   script.file = fileName;
   if (!doc.is_object()) return MakeError(fileName + ": expected an object with \"steps\"");
   for (const auto& [key, value] : doc.items()) {
-    if (key != "scene" && key != "steps" && key != "description") reader.Fail("/" + key, "unknown key '" + key + "'");
+    if (key != "scene" && key != "stage" && key != "steps" && key != "description") {
+      reader.Fail("/" + key, "unknown key '" + key + "'");
+    }
+  }
+  if (doc.contains("stage")) {
+    if (!doc["stage"].is_number_integer() || doc["stage"].get<int>() < 1) {
+      reader.Fail("/stage", "expected a stage number >= 1");
+    } else {
+      script.stage = doc["stage"].get<int>();
+    }
   }
   if (doc.contains("scene")) {
     if (!doc["scene"].is_string()) {
@@ -344,7 +353,17 @@ platform::GameObject* FindByPath(platform::World& world, std::string_view path) 
   return nullptr;
 }
 
+Result<void> StartOnStage(platform::World& world, int stage) {
+  auto* manager = world.FindObjectOfType<game::IngameManager>(true);
+  if (!manager) return MakeError("no stage state in the scene to start stage " + std::to_string(stage) + " on");
+  manager->CurrentStageId().SetValue(stage);
+  return {};
+}
+
 Result<void> RunPlayScript(platform::World& world, const PlayScript& script, float frameSeconds) {
+  if (script.stage > 0) {
+    if (auto started = StartOnStage(world, script.stage); !started) return MakeError(script.file + ": " + started.Message());
+  }
   auto fail = [&](const PlayStep& step, const std::string& why) -> Result<void> {
     return MakeError(script.file + ": " + step.label + " failed: " + why);
   };

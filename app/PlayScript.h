@@ -47,6 +47,7 @@ struct PlayStep {
 struct PlayScript {
   std::string file;
   std::string scene;        ///< empty: the program's scene
+  int stage = 0;            ///< the stage the script starts on; 0: the one the scene starts on
   std::vector<PlayStep> steps;
 };
 
@@ -58,6 +59,10 @@ platform::Result<PlayScript> ParsePlayScript(const std::string& text, const std:
 /// Returns an error naming the step whose expectation failed (or whose target is missing).
 platform::Result<void> RunPlayScript(platform::World& world, const PlayScript& script,
                                      float frameSeconds = 1.0f / 60.0f);
+
+/// Make the scene's stage state start on stage `stage` instead of the first one. Called after
+/// the scene is loaded and before its first frame, so the first stage never shows.
+platform::Result<void> StartOnStage(platform::World& world, int stage);
 
 /// An object by '/'-path from a root, active or not ("Main/Canvas/Title/Start").
 platform::GameObject* FindByPath(platform::World& world, std::string_view path);

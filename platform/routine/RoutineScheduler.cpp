@@ -116,6 +116,12 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   return RoutineHandle(task);
 }
 
+size_t RoutineScheduler::RunningCount() const {
+  size_t running = 0;
+  for (const auto& task : m_tasks) running += (!task->stopped && !task->finished) ? 1 : 0;
+  return running;
+}
+
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
   auto task = handle.m_task.lock();
   if (task && task->scheduler == this) StopTask(*task);

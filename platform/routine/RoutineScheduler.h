@@ -50,6 +50,8 @@ class RoutineScheduler final : public WorldService {
   RoutineHandle Start(Behaviour& owner, Routine routine);
   void Stop(const RoutineHandle& handle);
   void StopAll(const Behaviour& owner);
+  /// Routines started and neither finished nor stopped (nested ones count with their caller).
+  size_t RunningCount() const;
 
   ServiceOrder Order() const override { return ServiceOrder::Routines; }
 

@@ -1,0 +1,337 @@
+#include "app/StageSolver.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#if defined(__unix__) || defined(__APPLE__)
+#if !defined(__EMSCRIPTEN__)
+#define HAKONIWA_SOLVER_FORKS 1
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+#endif
+
+namespace app {
+
+using nlohmann::json;
+using GameStatus = game::IngameManager::GameStatus;
+
+namespace {
+
+/// What one action from a state led to.
+struct Outcome {
+  StageAction action;
+  json steps = json::array();
+  std::string key;
+  GameStatus status = GameStatus::PLAY;
+  std::string ending;
+};
+
+json OutcomeToJson(const Outcome& o) {
+  return {{"action", o.action.ToJson()}, {"steps", o.steps}, {"key", o.key},
+          {"status", static_cast<int>(o.status)}, {"ending", o.ending}};
+}
+
+Outcome OutcomeFromJson(const json& j) {
+  Outcome o;
+  o.action = StageAction::FromJson(j.at("action"));
+  o.steps = j.at("steps");
+  o.key = j.at("key").get<std::string>();
+  o.status = static_cast<GameStatus>(j.at("status").get<int>());
+  o.ending = j.at("ending").get<std::string>();
+  return o;
+}
+
+Outcome Play(StageRun& run, const StageAction& action) {
+  Outcome o;
+  o.action = action;
+  run.Apply(action, o.steps);
+  o.key = run.StateKey();
+  o.status = run.Status();
+  o.ending = run.EndingLabel();
+  return o;
+}
+
+/// Expands states by replaying: a fresh World for the list of actions and one per action.
+class ReplayExpander {
+ public:
+  ReplayExpander(std::filesystem::path contentDir, int stage) : m_contentDir(std::move(contentDir)), m_stage(stage) {}
+
+  std::vector<Outcome> Expand(const std::vector<StageAction>& path, size_t& played) {
+    std::vector<Outcome> outcomes;
+    auto at = Reach(path, played);
+    if (!at) return outcomes;
+    for (const StageAction& action : (*at)->Actions()) {
+      auto run = Reach(path, played);
+      if (!run) break;
+      outcomes.push_back(Play(**run, action));
+      ++played;
+    }
+    return outcomes;
+  }
+
+ private:
+  std::optional<std::unique_ptr<StageRun>> Reach(const std::vector<StageAction>& path, size_t& played) {
+    auto run = StageRun::Start(m_contentDir, m_stage);
+    if (!run) return std::nullopt;
+    json ignored = json::array();
+    for (const StageAction& a : path) run.Value()->Apply(a, ignored);
+    played += path.size();
+    return std::move(run.Value());
+  }
+
+  std::filesystem::path m_contentDir;
+  int m_stage;
+};
+
+#if HAKONIWA_SOLVER_FORKS
+/// Expands states in forked copies of the started stage: a child plays the way to the state,
+/// then forks a grandchild per action, which plays it and writes what it led to on a pipe.
+class ForkExpander {
+ public:
+  explicit ForkExpander(StageRun& start) : m_start(start) {}
+
+  std::optional<std::vector<Outcome>> Expand(const std::vector<StageAction>& path, size_t& played) {
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) {
+      close(fds[0]);
+      close(fds[1]);
+      return std::nullopt;
+    }
+    if (child == 0) {
+      close(fds[0]);
+      RunChild(path, fds[1]);  // never returns
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+
+    std::vector<Outcome> outcomes;
+    size_t begin = 0;
+    while (begin < text.size()) {
+      const size_t end = text.find('\n', begin);
+      const json line = json::parse(text.substr(begin, end - begin), nullptr, false);
+      if (line.is_discarded()) return std::nullopt;
+      outcomes.push_back(OutcomeFromJson(line));
+      if (end == std::string::npos) break;
+      begin = end + 1;
+    }
+    played += path.size() + outcomes.size();
+    return outcomes;
+  }
+
+ private:
+  static bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  [[noreturn]] void RunChild(const std::vector<StageAction>& path, int out) {
+    json ignored = json::array();
+    for (const StageAction& a : path) m_start.Apply(a, ignored);
+    const std::vector<StageAction> actions = m_start.Actions();
+    for (size_t i = 0; i < actions.size(); ++i) {
+      const StageAction& action = actions[i];
+      // The last action needs no copy of its own: nothing comes after it here.
+      if (i + 1 == actions.size()) _exit(WriteAll(out, OutcomeToJson(Play(m_start, action)).dump() + "\n") ? 0 : 1);
+      const pid_t grandchild = fork();
+      if (grandchild < 0) _exit(1);
+      if (grandchild == 0) {
+        const bool written = WriteAll(out, OutcomeToJson(Play(m_start, action)).dump() + "\n");
+        _exit(written ? 0 : 1);
+      }
+      int status = 0;
+      waitpid(grandchild, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(1);
+    }
+    _exit(0);
+  }
+
+  StageRun& m_start;
+};
+#endif
+
+struct Node {
+  std::optional<size_t> parent;
+  StageAction action;  // the action from the parent
+  json steps = json::array();
+  size_t depth = 0;
+};
+
+std::vector<size_t> WayTo(const std::vector<Node>& nodes, size_t index) {
+  std::vector<size_t> way;
+  for (std::optional<size_t> at = index; at && nodes[*at].parent; at = nodes[*at].parent) way.push_back(*at);
+  return {way.rbegin(), way.rend()};
+}
+
+std::vector<StageAction> ActionsTo(const std::vector<Node>& nodes, size_t index) {
+  std::vector<StageAction> actions;
+  for (size_t i : WayTo(nodes, index)) actions.push_back(nodes[i].action);
+  return actions;
+}
+
+json ScriptTo(const std::vector<Node>& nodes, size_t index, const StageRun& start) {
+  json steps = start.OpeningSteps();
+  for (size_t i : WayTo(nodes, index)) {
+    for (const json& step : nodes[i].steps) steps.push_back(step);
+  }
+  steps.push_back({{"label", "the stage is cleared"}, {"expect", {{"status", "CLEAR"}}}});
+  return {{"description", "A shortest way to clear stage " + std::to_string(start.Stage()) +
+                              ", found by hakoniwa --solve " + std::to_string(start.Stage()) + "."},
+          {"scene", "Main"},
+          {"stage", start.Stage()},
+          {"steps", steps}};
+}
+
+}  // namespace
+
+bool CanFork() {
+#if HAKONIWA_SOLVER_FORKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir, int stage, const SolveLimits& limits,
+                                         SolveStrategy strategy, const SolveProgress& progress) {
+  using Clock = std::chrono::steady_clock;
+  const auto began = Clock::now();
+  auto started = StageRun::Start(contentDir, stage);
+  if (!started) return platform::MakeError(started.Message());
+  StageRun& start = *started.Value();
+
+  SolveReport report;
+  report.stage = stage;
+  std::vector<Node> nodes(1);
+  std::unordered_map<std::string, size_t> seen{{start.StateKey(), 0}};
+  std::deque<size_t> waiting{0};
+  std::map<std::string, size_t> endings;  // label -> node, in order of discovery
+  std::vector<std::string> endingOrder;
+  std::optional<size_t> clear;
+
+  ReplayExpander replay(contentDir, stage);
+#if HAKONIWA_SOLVER_FORKS
+  ForkExpander forks(start);
+#endif
+  auto lastProgress = began;
+  const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+
+  while (!waiting.empty()) {
+    if (seen.size() >= limits.maxStates) {
+      report.complete = false;
+      report.limitMessage = "stopped at the limit of " + std::to_string(limits.maxStates) +
+                            " states (set it with --max-states)";
+      break;
+    }
+    if (elapsed() >= limits.maxSeconds) {
+      report.complete = false;
+      report.limitMessage = "stopped at the time limit of " + std::to_string(limits.maxSeconds) +
+                            " s (set it with --max-seconds)";
+      break;
+    }
+    const size_t index = waiting.front();
+    waiting.pop_front();
+    const std::vector<StageAction> path = ActionsTo(nodes, index);
+
+    std::vector<Outcome> outcomes;
+    bool expanded = false;
+#if HAKONIWA_SOLVER_FORKS
+    if (strategy == SolveStrategy::Fork) {
+      if (auto forked = forks.Expand(path, report.actionsPlayed)) {
+        outcomes = std::move(*forked);
+        expanded = true;
+      }
+    }
+#endif
+    if (!expanded) outcomes = replay.Expand(path, report.actionsPlayed);
+
+    for (Outcome& o : outcomes) {
+      if (seen.count(o.key)) continue;
+      const size_t child = nodes.size();
+      seen.emplace(o.key, child);
+      nodes.push_back({index, o.action, std::move(o.steps), nodes[index].depth + 1});
+      if (o.status == GameStatus::CLEAR) {
+        if (!clear) clear = child;
+      } else if (o.status == GameStatus::GAMEOVER) {
+        if (!endings.count(o.ending)) {
+          endings.emplace(o.ending, child);
+          endingOrder.push_back(o.ending);
+        }
+      } else {
+        waiting.push_back(child);
+      }
+    }
+    if (progress && std::chrono::duration<double>(Clock::now() - lastProgress).count() >= 1.0) {
+      lastProgress = Clock::now();
+      progress(seen.size(), waiting.size(), nodes[index].depth);
+    }
+  }
+
+  report.states = seen.size();
+  report.seconds = elapsed();
+  if (clear) {
+    report.cleared = true;
+    report.clearActions = ActionsTo(nodes, *clear);
+    report.clearScript = ScriptTo(nodes, *clear, start);
+  }
+  for (const std::string& label : endingOrder) {
+    report.gameOvers.push_back({label, ActionsTo(nodes, endings.at(label))});
+  }
+  return report;
+}
+
+std::string DescribeReport(const SolveReport& report) {
+  auto way = [](const std::vector<StageAction>& actions) {
+    std::string text;
+    for (const StageAction& a : actions) text += (text.empty() ? "" : ", ") + a.Describe();
+    return text.empty() ? std::string("(at once)") : text;
+  };
+  std::string text = "stage " + std::to_string(report.stage) + ": ";
+  if (report.cleared) {
+    text += "can be cleared in " + std::to_string(report.clearActions.size()) + " actions: " +
+            way(report.clearActions) + "\n";
+  } else if (report.complete) {
+    text += "cannot be cleared: no sequence of taps, drops and waits reaches CLEAR\n";
+  } else {
+    text += "no clear found before the search stopped (it may still be clearable)\n";
+  }
+  char counts[160];
+  std::snprintf(counts, sizeof counts, "%zu distinct states, %zu actions played, %.2f s, %.0f states/s\n",
+                report.states, report.actionsPlayed, report.seconds,
+                report.seconds > 0 ? static_cast<double>(report.states) / report.seconds : 0.0);
+  text += counts;
+  if (!report.complete) text += "search incomplete: " + report.limitMessage + "\n";
+  text += std::to_string(report.gameOvers.size()) + (report.gameOvers.size() == 1 ? " game over" : " game overs") +
+          (report.complete ? "" : " found so far") + (report.gameOvers.empty() ? "\n" : ":\n");
+  for (const SolveEnding& ending : report.gameOvers) {
+    text += "  \"" + ending.label + "\" in " + std::to_string(ending.actions.size()) + " actions: " +
+            way(ending.actions) + "\n";
+  }
+  return text;
+}
+
+}  // namespace app
