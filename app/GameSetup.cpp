@@ -2,6 +2,7 @@
 
 #include "arena/ArenaContent.h"
 #include "character/CharacterContent.h"
+#include "climbing/ClimbingContent.h"
 #include "platform/animation/AnimationContent.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/content/ComponentRegistry.h"
@@ -51,6 +52,7 @@ void RegisterAll(platform::World& world) {
   platform::RegisterAnimationContent(registry, resources);
   platform::RegisterPhysicsContent(registry);
   game::RegisterCharacterComponents(registry);
+  game::RegisterClimbingComponents(registry);
   game::RegisterStageComponents(registry);
   game::RegisterScreensComponents(registry);
   game::RegisterBehaviourComponents(registry);

@@ -1,0 +1,116 @@
+#include "climbing/ClimbingContent.h"
+
+#include "character/Modifier.h"
+#include "character/ThirdPersonAbility.h"
+#include "climbing/ClimbIK.h"
+#include "climbing/ClimbJump.h"
+#include "climbing/ClimbingAbility.h"
+#include "climbing/ThirdPersonAbstractClimbing.h"
+#include "platform/content/ComponentRegistry.h"
+
+namespace game {
+
+namespace {
+
+void RegisterClimbingBase(platform::ComponentRegistry& r) {
+  using C = ThirdPersonAbstractClimbing;
+  r.RegisterAbstract<C>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_ClimbableMask", &C::m_ClimbableMask)
+      .Field("m_ObstacleMask", &C::m_ObstacleMask)
+      .Field("m_UseLaunchMath", &C::m_UseLaunchMath)
+      .Field("m_CastCapsuleRadius", &C::m_CastCapsuleRadius).Range(0, 1e6)
+      .Field("m_Iterations", &C::m_Iterations).Range(0, 1000)
+      .Field("m_VerticalLinecastStartPoint", &C::m_VerticalLinecastStartPoint)
+      .Field("m_VerticalLinecastEndPoint", &C::m_VerticalLinecastEndPoint)
+      .Field("m_UpdateCastByVerticalSpeed", &C::m_UpdateCastByVerticalSpeed)
+      .Field("m_MaxDistanceToFindLedge", &C::m_MaxDistanceToFindLedge).Range(0, 1e6)
+      .Field("m_CharacterOffsetFromLedge", &C::m_CharacterOffsetFromLedge)
+      .Field("m_PositioningSmoothnessTime", &C::m_PositioningSmoothnessTime).Range(0.001, 1e6)
+      .Field("drawGizmos", &C::drawGizmos)
+      .Field("gizmoColor", &C::gizmoColor)
+      .Field("m_LadderMask", &C::m_LadderMask);
+}
+
+void RegisterLedgeClimbing(platform::ComponentRegistry& r) {
+  r.RegisterEnum<MovementInputType>("MovementInputType", {{"Relative", MovementInputType::Relative},
+                                                          {"Absolute", MovementInputType::Absolute}});
+  using A = ClimbingAbility;
+  r.RegisterComponent<A>()
+      .Base<ThirdPersonAbstractClimbing>()
+      .Field("m_CharacterOffsetOnHang", &A::m_CharacterOffsetOnHang)
+      .Field("m_BraceGrabTopState", &A::m_BraceGrabTopState)
+      .Field("m_HangGrabState", &A::m_HangGrabState)
+      .Field("m_BraceClimbUpState", &A::m_BraceClimbUpState)
+      .Field("m_HangClimbUpState", &A::m_HangClimbUpState)
+      .Field("m_HopUpStartState", &A::m_HopUpStartState)
+      .Field("m_HopUpEndState", &A::m_HopUpEndState)
+      .Field("m_BraceDropDownState", &A::m_BraceDropDownState)
+      .Field("m_HangDropDownState", &A::m_HangDropDownState)
+      .Field("m_LookBackState", &A::m_LookBackState)
+      .Field("m_JumpBackState", &A::m_JumpBackState)
+      .Field("m_BraceIdleState", &A::m_BraceIdleState)
+      .Field("m_HangIdleState", &A::m_HangIdleState)
+      .Field("m_HangToBraceIdleState", &A::m_HangToBraceIdleState)
+      .Field("m_BraceToHangIdleState", &A::m_BraceToHangIdleState)
+      .Field("m_RightSubState", &A::m_RightSubState)
+      .Field("m_LeftSubState", &A::m_LeftSubState)
+      .Field("m_BraceShimmyState", &A::m_BraceShimmyState)
+      .Field("m_BraceFastShimmyState", &A::m_BraceFastShimmyState)
+      .Field("m_FreehangShimmyState", &A::m_FreehangShimmyState)
+      .Field("m_BraceCornerOutState", &A::m_BraceCornerOutState)
+      .Field("m_BraceCornerInState", &A::m_BraceCornerInState)
+      .Field("m_HangCornerOutState", &A::m_HangCornerOutState)
+      .Field("m_HangCornerInState", &A::m_HangCornerInState)
+      .Field("m_LookSideState", &A::m_LookSideState)
+      .Field("m_HopSideStartState", &A::m_HopSideStartState)
+      .Field("m_HopSideEndState", &A::m_HopSideEndState)
+      .Field("m_MovementInput", &A::m_MovementInput)
+      .Field("m_SideCapsuleRadius", &A::m_SideCapsuleRadius).Range(0, 1e6)
+      .Field("m_SideCapsuleHeight", &A::m_SideCapsuleHeight).Range(0, 1e6)
+      .Field("m_SideMaxDistanceToCast", &A::m_SideMaxDistanceToCast).Range(0, 1e6)
+      .Field("m_CharacterOffsetOnSide", &A::m_CharacterOffsetOnSide);
+}
+
+void RegisterClimbJump(platform::ComponentRegistry& r) {
+  r.RegisterEnum<ClimbJumpType>("ClimbJumpType", {{"Up", ClimbJumpType::Up},
+                                                  {"Right", ClimbJumpType::Right},
+                                                  {"Left", ClimbJumpType::Left},
+                                                  {"Back", ClimbJumpType::Back},
+                                                  {"FromGroundToHang", ClimbJumpType::FromGroundToHang},
+                                                  {"FromGroundToLower", ClimbJumpType::FromGroundToLower},
+                                                  {"Drop", ClimbJumpType::Drop},
+                                                  {"Noone", ClimbJumpType::Noone}});
+  r.RegisterComponent<ClimbJump>().Base<ThirdPersonAbility>().Field("m_UseLaunchMath", &ClimbJump::m_UseLaunchMath);
+}
+
+void RegisterClimbIK(platform::ComponentRegistry& r) {
+  using K = ClimbIK;
+  r.RegisterComponent<K>()
+      .Base<Modifier>()
+      .Field("m_DistanceToCast", &K::m_DistanceToCast).Range(0, 1e6)
+      .Field("DebugCasts", &K::DebugCasts)
+      .Field("m_RunHandIK", &K::m_RunHandIK)
+      .Field("m_HandOffset", &K::m_HandOffset)
+      .Field("m_HandOffsetOnHang", &K::m_HandOffsetOnHang)
+      .Field("m_HandIKSmooth", &K::m_HandIKSmooth).Range(0, 1e6)
+      .Field("m_HandCapsuleRadius", &K::m_HandCapsuleRadius).Range(0, 1e6)
+      .Field("m_HandCapsuleHeight", &K::m_HandCapsuleHeight).Range(0, 1e6)
+      .Field("m_RunFootIK", &K::m_RunFootIK)
+      .Field("m_FeetLayers", &K::m_FeetLayers)
+      .Field("m_RightFootWallOfsset", &K::m_RightFootWallOfsset)
+      .Field("m_LeftFootWallOfsset", &K::m_LeftFootWallOfsset)
+      .Field("ApplyLeftHandIK", &K::ApplyLeftHandIK)
+      .Field("ApplyRightHandIK", &K::ApplyRightHandIK);
+}
+
+}  // namespace
+
+void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
+  RegisterClimbingBase(registry);
+  RegisterLedgeClimbing(registry);
+  RegisterClimbJump(registry);
+  RegisterClimbIK(registry);
+}
+
+}  // namespace game

@@ -1,0 +1,348 @@
+#include "climbing/ThirdPersonAbstractClimbing.h"
+
+#include <cmath>
+
+#include "character/ThirdPersonSystem.h"
+#include "climbing/LedgeGeometry.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Transform.h"
+#include "platform/core/World.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+namespace math = platform::math;
+using platform::QueryTriggerInteraction;
+using platform::RaycastHit;
+using platform::Vec3;
+
+namespace {
+
+const Vec3 kUp{0.0f, 1.0f, 0.0f};
+
+bool SameHitObject(const RaycastHit& a, const RaycastHit& b) {
+  return a.hitObject.Get() != nullptr && a.hitObject.Get() == b.hitObject.Get();
+}
+
+}  // namespace
+
+// --- Set-up and properties --------------------------------------------------------------------
+
+void ThirdPersonAbstractClimbing::Awake() { characterOffset = m_CharacterOffsetFromLedge; }
+
+Vec3 ThirdPersonAbstractClimbing::GrabPosition() const {
+  const platform::Transform& self = GetTransform();
+  return ledge::GrabPosition(self.Position(), self.Forward(), m_VerticalLinecastStartPoint,
+                             m_VerticalLinecastEndPoint, characterOffset.z);
+}
+
+float ThirdPersonAbstractClimbing::EndHeight() const {
+  const platform::Rigidbody* body = Body();
+  const float vy = body ? body->Velocity().y : 0.0f;
+  return ledge::EffectiveEndHeight(m_VerticalLinecastEndPoint, m_UpdateCastByVerticalSpeed, vy);
+}
+
+platform::PhysicsWorld& ThirdPersonAbstractClimbing::Physics() const {
+  return GetWorld().Service<platform::PhysicsWorld>();
+}
+
+platform::Rigidbody* ThirdPersonAbstractClimbing::Body() const {
+  const ThirdPersonSystem* system = m_System.Get();
+  return system ? system->m_Rigidbody.Get() : nullptr;
+}
+
+platform::CapsuleCollider* ThirdPersonAbstractClimbing::Capsule() const {
+  const ThirdPersonSystem* system = m_System.Get();
+  return system ? system->m_Capsule.Get() : nullptr;
+}
+
+float ThirdPersonAbstractClimbing::CapsuleRadius() const {
+  const platform::CapsuleCollider* capsule = Capsule();
+  return capsule ? capsule->Radius() : 0.3f;
+}
+
+float ThirdPersonAbstractClimbing::CapsuleHeight() const {
+  const platform::CapsuleCollider* capsule = Capsule();
+  return capsule ? capsule->Height() : 1.8f;
+}
+
+platform::GameObject& ThirdPersonAbstractClimbing::Reference() {
+  if (platform::GameObject* existing = hitReference.Get()) return *existing;
+  platform::GameObject& created = GetWorld().CreateObject(kReferenceName);
+  hitReference = created;
+  return created;
+}
+
+void ThirdPersonAbstractClimbing::FaceReference(const Vec3& forward) {
+  Reference().GetTransform().SetRotation(math::LookRotation(forward));
+}
+
+// --- Enter and leave --------------------------------------------------------------------------
+
+void ThirdPersonAbstractClimbing::OnEnterAbility() {
+  if (platform::Rigidbody* body = Body()) {
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
+  }
+  m_UpdatePosition = true;
+  ThirdPersonAbility::OnEnterAbility();
+}
+
+void ThirdPersonAbstractClimbing::FixedUpdateAbility() { UpdateCharPosition(); }
+
+void ThirdPersonAbstractClimbing::OnExitAbility() {
+  if (platform::CapsuleCollider* capsule = Capsule()) capsule->SetEnabled(true);
+  if (platform::Rigidbody* body = Body()) body->SetUseGravity(true);
+  ThirdPersonAbility::OnExitAbility();
+}
+
+// --- The ledge search -------------------------------------------------------------------------
+
+bool ThirdPersonAbstractClimbing::HasFoundLedge(RaycastHit& front, bool m_IsAlreadyClimbing) {
+  // 1. Start empty.
+  front = RaycastHit{};
+  const float endHeight = EndHeight();
+
+  // 2-3. Look ahead, or towards a ledge close by when looking for one to grab.
+  Vec3 direction = GetTransform().Forward();
+  if (!m_IsAlreadyClimbing || m_FinishOnAnimationEnd) direction = DirectionFromNearbyLedges(direction, endHeight);
+
+  // 4. The sweep.
+  const std::vector<RaycastHit> hits = SweepForWalls(direction, endHeight);
+
+  // 5. Pair each wall hit that can be held with the top above it.
+  std::vector<RaycastHit> fronts;
+  std::vector<RaycastHit> tops;
+  for (RaycastHit hit : hits) {
+    if (m_IsAlreadyClimbing) {
+      AddHitsToList(hit, fronts, tops);
+      continue;
+    }
+    FaceReference(-hit.normal);
+    const Vec3 wallRight = Reference().GetTransform().Right();
+    if (BlockedAtGrabSpot(hit, wallRight)) continue;
+    if (PassesCornerTest(hit, wallRight)) {
+      AddHitsToList(hit, fronts, tops);
+      continue;
+    }
+    if (PassesWidthTest(hit, wallRight)) AddHitsToList(hit, fronts, tops);
+  }
+
+  // 6-7. The lowest top wins.
+  SelectLowestLedge(fronts, tops, front);
+  return !tops.empty();
+}
+
+Vec3 ThirdPersonAbstractClimbing::DirectionFromNearbyLedges(const Vec3& forward, float endHeight) {
+  platform::PhysicsWorld& physics = Physics();
+  const Vec3 p = GetTransform().Position();
+  const Vec3 origin = p + kUp * m_VerticalLinecastStartPoint;
+  const std::vector<platform::Collider*> near =
+      physics.OverlapCapsule(origin, p + kUp * endHeight, 2.0f * CapsuleRadius(), m_ClimbableMask,
+                             QueryTriggerInteraction::Collide);
+  if (near.empty()) return forward;
+
+  Vec3 closest = physics.ClosestPoint(*near.front(), origin);
+  for (platform::Collider* collider : near) {
+    if (collider->GetGameObject().GetTransform().Position().y > origin.y) continue;
+    const Vec3 candidate = physics.ClosestPoint(*collider, origin);
+    if (math::Distance(candidate, origin) < math::Distance(closest, origin)) closest = candidate;
+  }
+  Vec3 toClosest = closest - origin;
+  toClosest.y = 0.0f;
+  return ledge::SearchDirection(forward, toClosest);
+}
+
+std::vector<RaycastHit> ThirdPersonAbstractClimbing::SweepForWalls(const Vec3& direction, float endHeight) {
+  const float c = m_CastCapsuleRadius;
+  const ledge::CapsuleEnds ends =
+      ledge::SweepEnds(GetTransform().Position(), direction, m_VerticalLinecastStartPoint, endHeight, c);
+  DrawSweep(ends.a, ends.b, direction);
+  std::vector<RaycastHit> hits =
+      Physics().CapsuleCastAll(ends.a, ends.b, c, direction, c + m_MaxDistanceToFindLedge, m_ClimbableMask);
+  // A collider the sweep already overlaps at its start comes back with no point of contact and
+  // the reversed cast direction for a normal: that is no wall face to hold, so it is dropped.
+  std::erase_if(hits, [](const RaycastHit& hit) { return hit.distance <= 0.0f && hit.point == Vec3(0.0f); });
+  return hits;
+}
+
+bool ThirdPersonAbstractClimbing::BlockedAtGrabSpot(const RaycastHit& hit, const Vec3& wallRight) {
+  const ledge::CapsuleEnds spot = ledge::GrabSpotCapsule(hit.point, hit.normal, wallRight, m_CastCapsuleRadius);
+  return Physics().CheckCapsule(spot.a, spot.b, 0.04f, m_ObstacleMask);
+}
+
+bool ThirdPersonAbstractClimbing::PassesCornerTest(const RaycastHit& hit, const Vec3& wallRight) {
+  const float side = 1.5f * CapsuleRadius();
+  float rightAngle = 0.0f;
+  float leftAngle = 0.0f;
+  const bool right = FoundSide(hit.point + wallRight * side, hit, rightAngle);
+  const bool left = FoundSide(hit.point - wallRight * side, hit, leftAngle);
+  return right && left && rightAngle + leftAngle >= 45.0f;
+}
+
+bool ThirdPersonAbstractClimbing::PassesWidthTest(RaycastHit& hit, const Vec3& wallRight) {
+  platform::PhysicsWorld& physics = Physics();
+  const int count = 2 * m_Iterations;
+  const float rc = CapsuleRadius();
+  const float oz = characterOffset.z;
+  Vec3 first(0.0f);
+  Vec3 last(0.0f);
+  for (int j = 0; j < count; ++j) {
+    const Vec3 point = ledge::WidthProbePoint(hit.point, wallRight, j, count, rc);
+    const ledge::CapsuleEnds probe = ledge::WallProbe(point, hit.normal, oz);
+    const auto touched = physics.CapsuleCast(probe.a, probe.b, 0.02f, -hit.normal, 1.5f * oz, m_ClimbableMask);
+    if (!touched || math::Angle(hit.normal, touched->normal) >= 45.0f) continue;
+    if (touched->collider.Get() != hit.collider.Get()) continue;
+    if (first == Vec3(0.0f)) first = point;
+    last = point;
+  }
+  if (math::Distance(first, last) < 1.5f * rc) return false;
+  hit.point = (first + last) * 0.5f;
+  return true;
+}
+
+void ThirdPersonAbstractClimbing::AddHitsToList(const RaycastHit& hit, std::vector<RaycastHit>& fronts,
+                                                std::vector<RaycastHit>& tops) {
+  if (Physics().CheckSphere(hit.point, 0.05f, m_LadderMask)) return;  // a ladder is there
+  if (std::abs(hit.normal.y) >= 0.3f) return;                        // not a steep face
+  if (hit.point.y <= GetTransform().Position().y) return;            // at or below the feet
+  if (!CastLedgeFromTop(hit, topHit)) return;
+  tops.push_back(topHit);
+  fronts.push_back(hit);
+}
+
+bool ThirdPersonAbstractClimbing::CastLedgeFromTop(const RaycastHit& hit, RaycastHit& top) {
+  top = RaycastHit{};
+  platform::PhysicsWorld& physics = Physics();
+  const Vec3 p = GetTransform().Position();
+  const Vec3 towardsWall = ledge::HorizontalDirection(hit.point - p);
+  std::vector<RaycastHit> found;
+  for (int i = 0; i < m_Iterations; ++i) {
+    const float endHeight = EndHeight();
+    const Vec3 origin =
+        ledge::TopProbeOrigin(p, towardsWall, m_VerticalLinecastStartPoint, m_MaxDistanceToFindLedge, m_Iterations, i);
+    const float length = m_VerticalLinecastStartPoint - endHeight;
+    if (drawGizmos) GetWorld().Service<platform::DebugDraw>().Line(origin, origin - kUp * length, {1, 0, 0, 1});
+    std::vector<RaycastHit> probe = physics.RaycastAll(origin, -kUp, length, m_ClimbableMask);
+    found.insert(found.end(), probe.begin(), probe.end());
+  }
+  for (const RaycastHit& candidate : found) {
+    if (SameHitObject(candidate, hit) && candidate.normal.y > 0.8f) {
+      top = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ThirdPersonAbstractClimbing::FoundSide(const Vec3& origin, const RaycastHit& hit, float& angle) {
+  const ledge::CapsuleEnds probe = ledge::WallProbe(origin, hit.normal, characterOffset.z);
+  const auto side = Physics().CapsuleCast(probe.a, probe.b, 0.05f, -hit.normal, platform::kInfinity, m_ClimbableMask);
+  if (!side || side->collider.Get() != hit.collider.Get()) return false;
+  angle = math::Angle(hit.normal, side->normal);
+  return true;
+}
+
+void ThirdPersonAbstractClimbing::SelectLowestLedge(const std::vector<RaycastHit>& fronts,
+                                                    const std::vector<RaycastHit>& tops, RaycastHit& front) {
+  for (size_t i = 0; i < tops.size(); ++i) {
+    if (i > 0 && !(tops[i].point.y < topHit.point.y)) continue;
+    front = fronts[i];
+    topHit = tops[i];
+    if (hitReference.Get()) FaceReference(-front.normal);
+  }
+}
+
+void ThirdPersonAbstractClimbing::DrawSweep(const Vec3& a, const Vec3& b, const Vec3& direction) const {
+  if (!drawGizmos) return;
+  platform::DebugDraw& draw = GetWorld().Service<platform::DebugDraw>();
+  const float c = m_CastCapsuleRadius;
+  const Vec3 reach = direction * (m_MaxDistanceToFindLedge + c);
+  draw.Line(a + kUp * c, a + reach + kUp * c, {0, 1, 0, 1});
+  draw.Line(b - kUp * c, b + reach - kUp * c, {0, 0, 0, 1});
+  const platform::Transform& self = GetTransform();
+  const Vec3 ahead = self.Forward() * m_MaxDistanceToFindLedge;
+  draw.Sphere(self.Position() + kUp * (m_VerticalLinecastEndPoint + c) + ahead, c, gizmoColor);
+  draw.Sphere(self.Position() + kUp * (m_VerticalLinecastStartPoint - c) + ahead, c, gizmoColor);
+}
+
+// --- Room above the ledge ---------------------------------------------------------------------
+
+bool ThirdPersonAbstractClimbing::FreeAboveLedge() {
+  platform::PhysicsWorld& physics = Physics();
+  const ledge::RoomProbes probes = ledge::FreeAboveLedgeProbes(topHit.point, GetTransform().Forward(), frontHit.normal,
+                                                               CapsuleRadius(), CapsuleHeight(), m_CastCapsuleRadius);
+  const bool ground = physics.Raycast(probes.groundOrigin, -kUp, probes.groundLength, platform::kAllLayers,
+                                      QueryTriggerInteraction::Ignore)
+                          .has_value();
+  const bool obstacle = physics
+                            .CapsuleCast(probes.obstacle.a, probes.obstacle.b, m_CastCapsuleRadius,
+                                         probes.obstacleDirection, probes.obstacleLength, m_ObstacleMask)
+                            .has_value();
+  return ground && !obstacle;
+}
+
+// --- The pose ---------------------------------------------------------------------------------
+
+Vec3 ThirdPersonAbstractClimbing::CalculatePositionOnLedge() const {
+  const platform::Rigidbody* body = Body();
+  const Vec3 v = body ? body->Velocity() : Vec3(0.0f);
+  const float horizontalSpeed = math::Length(Vec3(v.x, 0.0f, v.z));
+  return ledge::HangingPosition(frontHit.point, frontHit.normal, topHit.point.y, characterOffset.z, characterOffset.y,
+                                horizontalSpeed, FixedStep());
+}
+
+Vec3 ThirdPersonAbstractClimbing::CalculatePositionOnLedge(const RaycastHit& hit) const {
+  const platform::Rigidbody* body = Body();
+  const Vec3 v = body ? body->Velocity() : Vec3(0.0f);
+  const float horizontalSpeed = math::Length(Vec3(v.x, 0.0f, v.z));
+  const Vec3 p = GetTransform().Position();
+  return ledge::HangingPosition(hit.point, hit.normal, p.y + characterOffset.y, characterOffset.z, characterOffset.y,
+                                horizontalSpeed, FixedStep());
+}
+
+platform::Quat ThirdPersonAbstractClimbing::CalculateRotation() const {
+  return GetRotationFromDirection(frontHit.normal, 180.0f);
+}
+
+void ThirdPersonAbstractClimbing::SetCharacterPositionOnLedge(bool setPosition, bool setRotation) {
+  platform::Transform& self = GetTransform();
+  if (setPosition) self.SetPosition(CalculatePositionOnLedge());
+  if (setRotation) self.SetRotation(CalculateRotation());
+}
+
+void ThirdPersonAbstractClimbing::UpdateCharPosition() {
+  if (!m_UpdatePosition) return;
+  ThirdPersonSystem* system = m_System.Get();
+  platform::Transform& self = GetTransform();
+  const float dt = FixedStep();
+
+  // 1. The target is fixed at the first step; afterwards it only follows moving ground.
+  if (!m_IsPositionating) {
+    desiredPosition = CalculatePositionOnLedge();
+    desiredRot = CalculateRotation();
+    timeCounter = 0.0f;
+    positionStep = math::Distance(self.Position(), desiredPosition) / m_PositioningSmoothnessTime;
+  }
+  m_IsPositionating = true;
+  if (system) {
+    system->IsRoutinePlaying = true;
+    desiredPosition += system->DeltaPos;
+  }
+
+  self.SetPosition(math::MoveTowards(self.Position(), desiredPosition, positionStep * dt));
+  self.SetRotation(ledge::Nlerp(self.Rotation(), desiredRot, 0.1f));
+  timeCounter += dt;
+
+  if (math::Distance(self.Position(), desiredPosition) < 1e-5f || timeCounter > m_PositioningSmoothnessTime) {
+    m_UpdatePosition = false;
+    m_IsPositionating = false;
+    if (platform::Rigidbody* body = Body()) body->SetKinematic(false);
+    if (system) system->IsRoutinePlaying = false;
+  }
+}
+
+}  // namespace game
