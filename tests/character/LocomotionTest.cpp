@@ -48,8 +48,9 @@ TEST_F(LocomotionTest, TheTemplateCarriesEveryAbilitysPreset) {
   ExpectPreset(ability<game::RollAbility>());
   ExpectPreset(ability<game::CrouchAbility>());
   ExpectPreset(ability<game::CrawlAbility>());
-  // And the order the checks run in is the order they sit on the object.
-  ASSERT_EQ(system().CharacterAbilities().size(), 7u);
+  // And the order the checks run in is the order they sit on the object (the ground abilities,
+  // then ledge climbing).
+  ASSERT_EQ(system().CharacterAbilities().size(), 8u);
   EXPECT_EQ(system().CharacterAbilities().front().Get(), &ability<game::FreeLocomotion>());
 }
 
