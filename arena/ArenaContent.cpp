@@ -86,7 +86,10 @@ void RegisterArenaComponents(platform::ComponentRegistry& r) {
       .Range(0, 1000)
       .Field("fieldHalfSize", &ArenaSteering::fieldHalfSize)
       .Range(0, 100000);
-  r.RegisterComponent<ArenaStick>().Field("radius", &ArenaStick::radius).Range(1, 10000);
+  r.RegisterComponent<ArenaStick>()
+      .Field("radius", &ArenaStick::radius)
+      .Range(1, 10000)
+      .Field("knob", &ArenaStick::knob);
   r.RegisterEnum<ArenaButton::Call>("ArenaButton.Call", {{"btnStart", ArenaButton::Call::btnStart},
                                                          {"btnRestart", ArenaButton::Call::btnRestart},
                                                          {"btnMain", ArenaButton::Call::btnMain}});

@@ -17,6 +17,16 @@ void ArenaStick::Push(const platform::Vec2& screenPoint) {
   input.SetAxis("Vertical", offset.y);
 }
 
+void ArenaStick::LateUpdate() {
+  platform::GameObject* thumb = knob.Get();
+  const auto* input = GetWorld().FindService<platform::Input>();
+  if (!thumb || !input) return;
+  platform::Vec2 offset(input->GetAxis("Horizontal"), input->GetAxis("Vertical"));
+  const float length = glm::length(offset);
+  if (length > 1.0f) offset /= length;
+  platform::ui::RectTransform::Of(*thumb).SetAnchoredPosition(offset * radius);
+}
+
 void ArenaStick::Release() {
   if (!GetWorld().FindService<platform::Input>()) return;
   auto& input = GetWorld().Service<platform::Input>();

@@ -43,6 +43,8 @@ platform::GameObject& CopyText(platform::World& world, const platform::ui::Text&
   text.SetFontSize(source.FontSize());
   text.SetAlignment(source.Alignment());
   text.SetFont(source.Font());
+  text.SetOutlineColor(source.OutlineColor());
+  text.SetOutlineWidth(source.OutlineWidth());
   return copy;
 }
 

@@ -226,6 +226,27 @@ def slot(c):
     c.fill(rrect(2, 2, 118, 118, 16), (1, 1, 1, 0.35), (1, 1, 1, 0.8), 4)
 
 
+def stick_base(c):
+    # The arena stick's well: a soft disc with a rim and four marks for the directions.
+    c.fill(ellipse(120, 120, 116), (1, 1, 1, 0.22), (1, 1, 1, 0.75), 6)
+    c.fill(ellipse(120, 120, 70), (0, 0, 0, 0), (1, 1, 1, 0.35), 3)
+    for a in range(0, 360, 90):
+        x, y = 120 + 98 * math.sin(math.radians(a)), 120 - 98 * math.cos(math.radians(a))
+        r = math.radians(a)
+        tip = (x + 8 * math.sin(r), y - 8 * math.cos(r))
+        left = (x - 8 * math.cos(r) - 4 * math.sin(r), y - 8 * math.sin(r) + 4 * math.cos(r))
+        right = (x + 8 * math.cos(r) - 4 * math.sin(r), y + 8 * math.sin(r) + 4 * math.cos(r))
+        c.fill(poly(tip, left, right), (1, 1, 1, 0.8))
+
+
+def stick_knob(c):
+    # The thumb piece: a shaded ball with a highlight.
+    c.fill(ellipse(50, 52, 46), (0, 0, 0, 0.25))
+    c.fill(ellipse(50, 48, 44), "#ffffff", "#c9c2b8", 4)
+    c.fill(ellipse(50, 48, 30), "#f4f1ec")
+    c.fill(ellipse(40, 36, 10, 7), (1, 1, 1, 0.9))
+
+
 def emblem(c):
     # A garden in a box: the box, a hill, a tree and a little house.
     c.fill(poly((20, 70), (100, 40), (180, 70), (100, 100)), "#9bd46a", INK)
@@ -468,6 +489,8 @@ SPRITES = {
     "UI/panel": (400, 380, panel),
     "UI/slot": (120, 120, slot),
     "UI/emblem": (200, 160, emblem),
+    "UI/stick_base": (240, 240, stick_base),
+    "UI/stick_knob": (100, 100, stick_knob),
     "Stage1/desk": (300, 190, desk),
     "Stage1/drawer_closed": (200, 70, drawer_closed),
     "Stage1/drawer_open": (200, 90, drawer_open),

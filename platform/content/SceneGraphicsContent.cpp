@@ -232,7 +232,10 @@ void RegisterSceneGraphics(ComponentRegistry& r, Resources& resources) {
       .Range(0, 1000)
       .Property("fontSize", &TextMesh::FontSize, &TextMesh::SetFontSize)
       .Range(4, 256)
-      .Property("anchor", &TextMesh::GetAnchor, &TextMesh::SetAnchor);
+      .Property("anchor", &TextMesh::GetAnchor, &TextMesh::SetAnchor)
+      .Property("outlineColor", &TextMesh::OutlineColor, &TextMesh::SetOutlineColor)
+      .Property("outlineWidth", &TextMesh::OutlineWidth, &TextMesh::SetOutlineWidth)
+      .Range(0, 16);
   r.RegisterComponent<Camera>()
       .Field("fieldOfView", &Camera::m_FieldOfView)
       .Range(1, 179)

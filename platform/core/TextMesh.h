@@ -1,7 +1,8 @@
 #pragma once
 // TextMesh: a text label placed in the 3D scene (name tags over creatures). The text lies in
 // its object's x-y plane and reads correctly from a camera looking along the object's +z;
-// the object's scale and rotation apply. Each line is `characterSize` scene units high.
+// the object's scale and rotation apply. Each line is `characterSize` scene units high. An
+// outline colour with some alpha rings every glyph, so a label reads on any ground.
 
 #include <string>
 #include <utility>
@@ -33,6 +34,12 @@ class TextMesh final : public Component {
   void SetFontSize(int size) { m_fontSize = size < 4 ? 4 : (size > 256 ? 256 : size); }
   Anchor GetAnchor() const { return m_anchor; }
   void SetAnchor(Anchor anchor) { m_anchor = anchor; }
+  /// Colour of the ring drawn round the glyphs; alpha 0 (the default) draws none.
+  const Color& OutlineColor() const { return m_outlineColor; }
+  void SetOutlineColor(const Color& color) { m_outlineColor = color; }
+  /// Thickness of the ring in glyph pixels (of FontSize), 0..16.
+  float OutlineWidth() const { return m_outlineWidth; }
+  void SetOutlineWidth(float width) { m_outlineWidth = width < 0.0f ? 0.0f : (width > 16.0f ? 16.0f : width); }
 
  private:
   std::string m_text;
@@ -40,6 +47,8 @@ class TextMesh final : public Component {
   float m_characterSize = 1.0f;
   int m_fontSize = 48;
   Anchor m_anchor = Anchor::MiddleCenter;
+  Color m_outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float m_outlineWidth = 2.0f;
 };
 
 }  // namespace platform

@@ -46,6 +46,13 @@ class FlatBatch {
   size_t m_drawCalls = 0;
 };
 
+/// A text image's quad with corner `origin` and edges `across` and `up` (uv 0..1 over it),
+/// in `color`. When `outline` has alpha, eight copies in that colour go first, shifted by one
+/// outline width along `dx` and `dy` (the text's own x and y, one width long), which rings
+/// every glyph.
+void TextQuad(FlatBatch& batch, const Vec3& origin, const Vec3& across, const Vec3& up, const Vec4& color,
+              const Vec4& outline, const Vec3& dx, const Vec3& dy);
+
 struct DrawContext {
   explicit DrawContext(GlProgram flatProgram) : flat(std::move(flatProgram)), texts(rasterizer) {}
 

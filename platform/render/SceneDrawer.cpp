@@ -21,6 +21,8 @@ namespace {
 // Light for scenes that have none: from above, a little from the front and the left.
 constexpr Vec3 kFallbackLightDirection{0.3f, -1.0f, 0.5f};
 constexpr float kFallbackLightIntensity = 0.7f;
+// Texels of an opaque surface's texture below this alpha are not drawn.
+constexpr float kOpaqueAlphaCutoff = 0.5f;
 
 Mat4 ViewMatrix(const Transform& camera) {
   const Mat4 pose = glm::translate(Mat4(1.0f), camera.Position()) * glm::mat4_cast(camera.Rotation());
@@ -170,6 +172,9 @@ bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
     m_lit.Set("uModel", model);
     m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(model)));
     m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
+    // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
+    // under half opacity (their depth is written, so they cannot be blended).
+    m_lit.Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
     glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
     MeshFor(renderer).Draw();
   };
@@ -217,10 +222,12 @@ bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
     m_context->flat.Set("uTransform", viewProjection * text.GetTransform().LocalToWorldMatrix());
     const Color& c = text.GetColor();
     const Vec4 color(c.r, c.g, c.b, c.a);
+    const Color& o = text.OutlineColor();
+    const float ring = text.OutlineWidth() * unit;
     FlatBatch batch(m_context->stream, m_context->textures.White().id);
     batch.Begin(texture->id);
-    batch.Quad({Vec3(origin, 0), {0, 0}, color}, {Vec3(origin.x + size.x, origin.y, 0), {1, 0}, color},
-               {Vec3(origin + size, 0), {1, 1}, color}, {Vec3(origin.x, origin.y + size.y, 0), {0, 1}, color});
+    TextQuad(batch, Vec3(origin, 0), Vec3(size.x, 0, 0), Vec3(0, size.y, 0), color,
+             ring > 0.0f ? Vec4(o.r, o.g, o.b, o.a * c.a) : Vec4(0.0f), Vec3(ring, 0, 0), Vec3(0, ring, 0));
     batch.Flush();
     ++m_stats.texts;
   }

@@ -30,6 +30,7 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec4 uLightPosition[8];
@@ -37,6 +38,9 @@ uniform vec4 uLightColor[8];
 out vec4 fragColor;
 void main() {
   vec4 base = texture(uTexture, vUv) * uColor;
+  // Opaque surfaces keep only the texels of their picture that are mostly solid, so the
+  // transparent parts of a sprite show what lies behind instead of their (black) colour.
+  if (base.a < uAlphaCutoff) discard;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = uAmbient;

@@ -178,9 +178,15 @@ void UiDrawer::DrawText(World& world, const ui::Text& text, float alpha, FlatBat
   const Vec2 up = (f.tl - f.bl) * h;
   const Color& c = text.GetColor();
   const Vec4 color(c.r, c.g, c.b, alpha);
+  const Color& o = text.OutlineColor();
+  // The outline fades with the text: alpha is the text colour's alpha times its groups'.
+  const Vec4 outline(o.r, o.g, o.b, c.a > 0.0f ? o.a * alpha / c.a : 0.0f);
+  const float ring = text.OutlineWidth() * scale;
+  const Vec2 dx = glm::normalize(f.br - f.bl) * ring;
+  const Vec2 dy = glm::normalize(f.tl - f.bl) * ring;
   batch.Begin(texture->id);
-  batch.Quad(V(origin, {0, 0}, color), V(origin + across, {1, 0}, color), V(origin + across + up, {1, 1}, color),
-             V(origin + up, {0, 1}, color));
+  TextQuad(batch, Vec3(origin, 0), Vec3(across, 0), Vec3(up, 0), color, ring > 0.0f ? outline : Vec4(0.0f),
+           Vec3(dx, 0), Vec3(dy, 0));
   ++m_stats.texts;
 }
 

@@ -66,7 +66,10 @@ void RegisterUiContent(ComponentRegistry& r, Resources& resources) {
       .Property("fontSize", &Text::FontSize, &Text::SetFontSize)
       .Range(1, 1000)
       .Property("alignment", &Text::Alignment, &Text::SetAlignment)
-      .Property("font", &Text::Font, &Text::SetFont);
+      .Property("font", &Text::Font, &Text::SetFont)
+      .Property("outlineColor", &Text::OutlineColor, &Text::SetOutlineColor)
+      .Property("outlineWidth", &Text::OutlineWidth, &Text::SetOutlineWidth)
+      .Range(0, 16);
 
   r.RegisterComponent<Button>().Property("interactable", &Button::Interactable, &Button::SetInteractable);
   r.RegisterComponent<CanvasGroup>()

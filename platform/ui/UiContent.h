@@ -8,7 +8,8 @@
 //
 // Content names: Canvas {sortOrder, referenceSize}; RectTransform {anchorMin, anchorMax,
 // pivot, sizeDelta, anchoredPosition}; Image {sprite, color, raycastTarget, material, type,
-// fillMethod, fillAmount}; Text {text, color, raycastTarget, fontSize, alignment, font};
+// fillMethod, fillAmount}; Text {text, color, raycastTarget, fontSize, alignment, font,
+// outlineColor, outlineWidth};
 // Button {interactable}; CanvasGroup {alpha, interactable, blocksRaycasts}; InputField {text,
 // characterLimit, textComponent, placeholder, interactable}; PointerDispatcher
 // {dragThreshold}; PointerEventSource {}.

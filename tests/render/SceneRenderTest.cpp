@@ -2,7 +2,12 @@
 // 3D text, debug shapes and the letterbox bars.
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/content/Resources.h"
 #include "platform/core/Camera.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Light.h"
@@ -178,5 +183,48 @@ TEST_F(SceneRenderTest, DebugShapesOfTheFrameAreDrawnOverTheScene) {
   EXPECT_GT(p.At(320, 530).b, 200.0f) << "the cube above the line";
   EXPECT_EQ(renderer().LastFrame().scene.debugShapes, 1);
 }
+
+// A sprite whose left half is solid red and whose right half is fully transparent black, on a
+// quad in front of a green wall: where the sprite is transparent the wall shows, whether the
+// quad's material is opaque (the texels are cut out) or see-through (they blend to nothing).
+class SpriteAlphaTest : public SceneRenderTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SceneRenderTest::SetUp();
+    if (IsSkipped()) return;
+    m_root = std::filesystem::temp_directory_path() / ("hakoniwa-sprite-alpha-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_root / "resources/Sprites");
+    uint8_t pixels[4 * 4 * 4] = {};
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        uint8_t* p = pixels + (y * 4 + x) * 4;
+        p[0] = 255;
+        p[3] = 255;
+      }
+    }
+    ASSERT_TRUE(stbi_write_png((m_root / "resources/Sprites/half.png").string().c_str(), 4, 4, 4, pixels, 16));
+    world().Service<platform::Resources>().SetContentRoot(m_root);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_root); }
+  std::filesystem::path m_root;
+};
+
+TEST_P(SpriteAlphaTest, TransparentTexelsShowWhatLiesBehindNotBlack) {
+  Sun({0, 0, 0});
+  Mesh(PrimitiveType::Cube, {0, 0, 8}, {0, 1, 0, 1}).GetTransform().SetLocalScale(Vec3(6));
+  MeshRenderer& sprite = Mesh(PrimitiveType::Quad, {0, 0, 5}, {1, 1, 1, 1}, GetParam());
+  sprite.GetMaterial().mainTexture = "Sprites/half";
+  const Picture p = Render();
+  // The quad is about 197 pixels wide around the centre; look a quarter of it in from each side.
+  const Vec4 solid = p.At(320 - 49, 568);
+  const Vec4 clear = p.At(320 + 49, 568);
+  EXPECT_GT(solid.r, 200.0f);
+  EXPECT_LT(solid.g, 40.0f);
+  EXPECT_GT(clear.g, 200.0f) << "the green wall behind the transparent half";
+  EXPECT_LT(clear.r, 40.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, SpriteAlphaTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SeeThrough" : "Opaque"; });
 
 }  // namespace
