@@ -11,6 +11,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/PointerGestures.h"
 #include "platform/ui/Text.h"
@@ -32,11 +34,24 @@ namespace {
 const char* kExpectKeys[] = {"status", "flag",   "set",     "flags", "stage",  "slot",   "item",
                              "log",    "visible", "exists", "is",   "text",   "setting", "equals", "atLeast"};
 
+// What an image looks like: `opacity` (the object at the path) with `alpha`, the opacity it is
+// drawn with (its colour's alpha times its groups'), within 0.01.
+const char* kLookExpectKeys[] = {"opacity", "alpha"};
+
+std::string CheckLookShape(const json& expect) {
+  if (expect.contains("opacity") && !expect["opacity"].is_string()) return "'opacity' needs an object path";
+  if (expect.contains("alpha") && !expect["alpha"].is_number()) return "'alpha' needs a number 0..1";
+  if (expect.contains("opacity") != expect.contains("alpha")) return "'opacity' and 'alpha' go together";
+  return {};
+}
+
 std::string CheckExpectShape(const json& expect) {
+  if (auto look = CheckLookShape(expect); !look.empty()) return look;
   for (const auto& [key, value] : expect.items()) {
     bool known = false;
     for (const char* k : kExpectKeys) known = known || key == k;
     known = known || IsBodyExpectationKey(key);
+    for (const char* k : kLookExpectKeys) known = known || key == k;
     if (!known) return "unknown expectation '" + key + "'";
     const bool stringKey = key == "status" || key == "log" || key == "visible" || key == "exists" || key == "text" ||
                            key == "setting";
@@ -242,8 +257,26 @@ std::string CheckTextAndSetting(platform::World& world, const json& expect) {
   return {};
 }
 
+// The "opacity" expectation; empty when it holds.
+std::string CheckLook(platform::World& world, const json& expect) {
+  if (!expect.contains("opacity")) return {};
+  const std::string path = expect["opacity"].get<std::string>();
+  platform::GameObject* object = FindByPath(world, path);
+  if (!object) return "no object at '" + path + "'";
+  const auto* image = object->GetComponent<platform::ui::Image>();
+  if (!image) return "'" + path + "' has no image";
+  const float alpha = image->GetColor().a * platform::ui::CanvasGroup::AlphaAt(*object);
+  if (std::abs(alpha - expect["alpha"].get<float>()) > 0.01f) {
+    std::ostringstream found;
+    found << "'" << path << "' is drawn at opacity " << alpha;
+    return found.str();
+  }
+  return {};
+}
+
 // Check one expectation now: empty when it holds, else what was found.
 std::string Check(platform::World& world, const json& expect) {
+  if (auto look = CheckLook(world, expect); !look.empty()) return look;
   auto* manager = world.FindObjectOfType<game::IngameManager>(true);
   auto needManager = [&]() -> std::string { return manager ? "" : "no stage state in the scene"; };
   for (const auto& [key, value] : expect.items()) {

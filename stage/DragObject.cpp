@@ -33,6 +33,7 @@ void DragObject::Start() {
 }
 
 void DragObject::Init(ItemObject& item) {
+  if (Item.Get() != &item) RestoreColor();
   Item = &item;
   if (platform::ui::Image* image = SlotImage()) image->SetSprite(item.GetItemIcon());
   item.OnDragReleased = [self = platform::Ref<DragObject>(this)] {
@@ -42,6 +43,7 @@ void DragObject::Init(ItemObject& item) {
 
 void DragObject::InitForRemove() {
   ReturnObject();
+  if (Item.Get()) RestoreColor();
   Item = nullptr;
   if (platform::ui::Image* image = SlotImage()) image->SetSprite({});
 }
@@ -70,9 +72,16 @@ void DragObject::CreateDragObject() {
     image.SetSprite(slotImage->GetSprite());
     image.SetColor(slotImage->GetColor());
     image.SetMaterial(slotImage->Material());
+    if (!m_undimmedColor) m_undimmedColor = slotImage->GetColor();
     slotImage->SetColor(kDimmed);
   }
   DraggingObject = &copy;
+}
+
+void DragObject::RestoreColor() {
+  if (!m_undimmedColor) return;
+  if (platform::ui::Image* image = SlotImage()) image->SetColor(*m_undimmedColor);
+  m_undimmedColor.reset();
 }
 
 void DragObject::MoveCopyTo(const platform::Vec2& screenPosition) {

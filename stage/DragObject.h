@@ -1,7 +1,10 @@
 #pragma once
 // DragObject: one slot of the item bar. Dragging its icon makes a copy that follows the
 // pointer (transparent to hit tests, so the drop reaches what lies under it); the drop goes
-// to the stage object there, then the drag end returns the icon.
+// to the stage object there, then the drag end returns the icon. The slot's image stays
+// dimmed from the first drag until the slot's item changes: a new item shows at full colour.
+
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -16,7 +19,7 @@ namespace game {
 
 class DragObject : public platform::Behaviour {
  public:
-  /// Colour the slot image takes once a drag has started (kept for the rest of the stage).
+  /// Colour the slot image takes once a drag has started (kept until the item changes).
   static constexpr platform::Color kDimmed{0.6f, 0.6f, 0.6f, 0.6f};
 
   platform::Ref<platform::Transform> CanvasTran;
@@ -42,7 +45,11 @@ class DragObject : public platform::Behaviour {
   void OnDrag(const platform::ui::PointerEventData& e);
   void OnDragEnd();
   void MoveCopyTo(const platform::Vec2& screenPosition);
+  /// Give the slot image back the colour it had before it was dimmed.
+  void RestoreColor();
   bool m_subscribed = false;
+  /// The slot image's colour before the dimming; set while it is dimmed.
+  std::optional<platform::Color> m_undimmedColor;
 };
 
 }  // namespace game

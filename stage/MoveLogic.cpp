@@ -17,8 +17,8 @@ platform::Routine MoveLogic::MoveRoutine() {
     StartParallelLogic();
     platform::TweenHandle tween = StartPass();
     co_await tween;
-    // A tween killed on the way (its object switched off or gone) ends the move: the object
-    // never reached the end, so nothing that follows the end may run.
+    // A tween killed on the way (this logic switched off, or the object gone) ends the move:
+    // the object never reached the end, so nothing that follows the end may run.
     if (!tween.IsCompleted()) co_return;
     PerformAfterLogic();
   } while (_isLoop);
@@ -34,6 +34,8 @@ platform::TweenHandle MoveLogic::StartPass() {
   object->GetTransform().SetLocalPosition(_startPosition);
   platform::TweenOptions options;
   options.link = GetGameObject();  // the move stops with this logic
+  // An object that starts hidden (shown later by the chain) still moves, and the chain goes on.
+  options.whileInactive = true;
   return platform::MovePosition(*object, _endPosition, _duration, std::move(options));
 }
 

@@ -33,6 +33,7 @@ struct TweenState {
   double elapsed = 0.0;
   Ease ease = Ease::OutQuad;
   TimeKind time = TimeKind::Scaled;
+  bool whileInactive = false;  // the target may be inactive
   int64_t startFrame = 0;
   std::function<void()> onComplete;
   TweenStatus status = TweenStatus::Running;

@@ -31,7 +31,8 @@ TweenHandle Tweens::MovePosition(GameObject& target, const Vec3& to, float durat
   tween->time = options.time;
   tween->startFrame = m_world->GetTime().FrameCount();
   tween->onComplete = std::move(options.onComplete);
-  if (!target.ActiveInHierarchy() || (tween->link.IsSet() && IsGone(tween->link))) {
+  tween->whileInactive = options.whileInactive;
+  if ((!tween->whileInactive && !target.ActiveInHierarchy()) || (tween->link.IsSet() && IsGone(tween->link))) {
     m_world->GetLog().Warning("Tween of '" + target.Name() + "' not started: the object is not active.");
     KillState(*tween);
     return TweenHandle(std::move(tween));
@@ -59,7 +60,7 @@ void Tweens::OnPhase(FramePhase phase) {
 void Tweens::OnObjectDeactivated(GameObject& object) {
   for (const auto& tween : m_tweens) {
     if (tween->status != TweenStatus::Running) continue;
-    if (tween->target == &object || tween->link == &object) KillState(*tween);
+    if ((tween->target == &object && !tween->whileInactive) || tween->link == &object) KillState(*tween);
   }
 }
 
@@ -77,7 +78,7 @@ void Tweens::Advance(detail::TweenState& tween) {
   const Time& time = m_world->GetTime();
   if (tween.startFrame == time.FrameCount()) return;
   GameObject* go = tween.target.Get();
-  if (!go || !go->ActiveInHierarchy() || (tween.link.IsSet() && IsGone(tween.link))) {
+  if (!go || (!tween.whileInactive && !go->ActiveInHierarchy()) || (tween.link.IsSet() && IsGone(tween.link))) {
     KillState(tween);
     return;
   }

@@ -20,7 +20,9 @@
 // Stopping: a tween is killed (no callback) by Kill, when its object or the optional link
 // object stops being active in the hierarchy (at once) or is destroyed (when the destruction
 // takes effect, at the end of the frame it was asked in), and at once when started on an
-// object that is not active (with a warning). Tweens of one object run side by side, in start
+// object that is not active (with a warning). With `whileInactive` in the options the tween's
+// own object may be inactive: a hidden object moves all the same and is where it should be
+// when shown (only Kill, its destruction or an inactive link stop it then). Tweens of one object run side by side, in start
 // order each frame, so the last started writes last and wins.
 
 #include <functional>
@@ -40,6 +42,8 @@ struct TweenOptions {
   /// A second object the tween lives with (for example the component's object that started
   /// it): destroyed or deactivated, it kills the tween too.
   Ref<GameObject> link;
+  /// Move the object even while it (or a parent) is inactive.
+  bool whileInactive = false;
   /// Runs once on completion, in the AfterUpdate phase, after the target has been written.
   std::function<void()> onComplete;
 };

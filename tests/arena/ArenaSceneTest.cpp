@@ -2,8 +2,10 @@
 
 #include "tests/arena/ArenaFixture.h"
 
+#include "arena/ArenaStick.h"
 #include "arena/objScore.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 
 namespace {
 
@@ -47,6 +49,29 @@ TEST_F(ArenaSceneTest, AMatchEndsWithinItsTime) {
   EXPECT_TRUE(match->gameOverDO);
   EXPECT_TRUE(match->gameOverUI->ActiveSelf());
   EXPECT_EQ(Errors(), 0u);
+}
+
+// The stick's knob shows the push: at the axes' offset from the centre (capped at the radius),
+// back at the centre when let go.
+TEST_F(ArenaSceneTest, TheStickKnobFollowsThePush) {
+  auto* stick = world().FindObjectOfType<game::ArenaStick>();
+  ASSERT_NE(stick, nullptr);
+  ASSERT_TRUE(stick->knob);
+  const auto& knob = platform::ui::RectTransform::Of(*stick->knob);
+  auto& input = world().Service<platform::Input>();
+  input.SetAxis("Horizontal", 0.6f);
+  input.SetAxis("Vertical", -0.8f);
+  Frames(1);
+  EXPECT_NEAR(knob.AnchoredPosition().x, 0.6f * stick->radius, 1e-3f);
+  EXPECT_NEAR(knob.AnchoredPosition().y, -0.8f * stick->radius, 1e-3f);
+  input.SetAxis("Horizontal", 1.0f);
+  input.SetAxis("Vertical", 1.0f);
+  Frames(1);
+  EXPECT_NEAR(glm::length(knob.AnchoredPosition()), stick->radius, 1e-3f);
+  input.SetAxis("Horizontal", 0.0f);
+  input.SetAxis("Vertical", 0.0f);
+  Frames(1);
+  EXPECT_EQ(knob.AnchoredPosition(), platform::Vec2(0.0f));
 }
 
 }  // namespace

@@ -87,11 +87,31 @@ TEST_F(TimedLogicTest, ALaunchStartMoveStartsWhenFirstEnabled) {
   EXPECT_EQ(after->executions, 1);
 }
 
-TEST_F(TimedLogicTest, AMoveWhoseObjectIsSwitchedOffStopsWithoutItsAfterLogic) {
-  game::MoveLogic& move = MakeMove(true);
+// A chain may move an object before it shows it: the hidden object moves all the same and the
+// chain goes on; switched off half-way it goes on too.
+TEST_F(TimedLogicTest, AMoveOfAHiddenObjectTweensAndGoesOn) {
+  game::MoveLogic& move = MakeMove(false);
+  box->SetActive(false);
+  BaseLogic::Run(move);
+  Seconds(1);
+  EXPECT_EQ(after->executions, 1);
+  EXPECT_EQ(BoxPosition(), Vec3(12, 0, 0));
+  EXPECT_FALSE(log().Contains("not started"));
+
+  box->SetActive(true);
   BaseLogic::Run(move);
   Seconds(0.2);
   box->SetActive(false);
+  Seconds(1);
+  EXPECT_EQ(after->executions, 2);
+  EXPECT_EQ(BoxPosition(), Vec3(12, 0, 0));
+}
+
+TEST_F(TimedLogicTest, AMoveWhoseLogicIsSwitchedOffStopsWithoutItsAfterLogic) {
+  game::MoveLogic& move = MakeMove(true);
+  BaseLogic::Run(move);
+  Seconds(0.2);
+  move.GetGameObject().SetActive(false);
   Seconds(2);
   EXPECT_EQ(after->executions, 0);
   EXPECT_EQ(parallel->executions, 1);

@@ -142,6 +142,32 @@ TEST_F(UiRenderTest, LongJapaneseTextWrapsAtTheRectangleWidth) {
   EXPECT_GT(Ink(p, 220, 420, 368, 690), 0) << "and more below it";
 }
 
+// White text on a light ground: its outline rings the glyphs in dark ink that reaches past them.
+TEST_F(UiRenderTest, AnOutlineRingsTheGlyphs) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  Element({600, 400}).AddComponent<Image>().SetColor({0.6f, 0.8f, 0.5f, 1});
+  auto& text = Element({600, 400}).AddComponent<platform::ui::Text>("なまえ");
+  text.SetColor({1, 1, 1, 1});
+  text.SetFontSize(60);
+  text.SetAlignment(platform::ui::TextAnchor::MiddleCenter);
+  auto count = [](const Picture& p, auto test) {
+    int n = 0;
+    for (int y = 368; y < 768; ++y) {
+      for (int x = 20; x < 620; ++x) n += test(p.AtScreen(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  auto dark = [](const Vec4& c) { return c.g < 60.0f; };
+  auto white = [](const Vec4& c) { return c.b > 240.0f; };
+  const int glyphs = count(Render(), white);
+  EXPECT_EQ(count(Render(), dark), 0);
+  text.SetOutlineColor({0, 0, 0, 1});
+  text.SetOutlineWidth(3);
+  const Picture outlined = Render();
+  EXPECT_GT(count(outlined, dark), 300);
+  EXPECT_GT(count(outlined, white), glyphs / 2) << "the white glyphs stay on top";
+}
+
 TEST_F(UiRenderTest, TextIsDrawnAtTheCanvasScaleOfTheScreen) {
   if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
   // Half the screen: the same text takes half the pixels' height.

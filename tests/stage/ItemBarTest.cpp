@@ -82,6 +82,33 @@ TEST_F(ItemBar, ReleasingOverEmptySpaceReturnsTheIconDimmed) {
   ReleasePointer();
 }
 
+// The dimming lasts while the slot holds the dragged item: a new item in that slot, on this
+// stage or a later one, shows at full colour and its first copy too.
+TEST_F(ItemBar, ANewItemInADimmedSlotShowsAtFullColour) {
+  const platform::Color full(1, 1, 1, 1);
+  ItemObject& first = *Fill(1)[0];
+  DragSlotTo(0, kEmptySpace);
+  ASSERT_EQ(slotImage(0).GetColor(), game::DragObject::kDimmed);
+  slot(0).Init(first);  // the same item again: still the one that was dragged
+  EXPECT_EQ(slotImage(0).GetColor(), game::DragObject::kDimmed);
+
+  manager().RemoveItem(0);
+  ItemObject& second = GiveItem("Second", 7);
+  ASSERT_EQ(SlotItem(0), &second);
+  EXPECT_EQ(slotImage(0).GetColor(), full);
+  PressSlot(0);
+  MovePointer(kEmptySpace);
+  ASSERT_TRUE(slot(0).DraggingObject);
+  EXPECT_EQ(slot(0).DraggingObject->GetComponent<platform::ui::Image>()->GetColor(), full);
+  EXPECT_EQ(slotImage(0).GetColor(), game::DragObject::kDimmed) << "dimmed while the drag lasts";
+  ReleasePointer();
+
+  manager().InitStage();  // a new stage: the bar is emptied, the slot keeps its look
+  EXPECT_EQ(slotImage(0).GetColor(), game::DragObject::kDimmed);
+  GiveItem("Third", 8);
+  EXPECT_EQ(slotImage(0).GetColor(), full);
+}
+
 TEST_F(ItemBar, TheFollowerTracksTheDraggedIconAndGoesBackAfterwards) {
   GameObject& lantern = MakeObject("Lantern");
   lantern.GetTransform().SetPosition({5, 6, 7});

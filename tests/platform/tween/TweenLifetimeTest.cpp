@@ -134,7 +134,7 @@ TEST_P(TweenStopTest, StopsWithoutCallbackAndReleasesTheWaiter) {
 INSTANTIATE_TEST_SUITE_P(Stops, TweenStopTest, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(TweenLifetimeTest, TweenOfAnInactiveObjectDoesNotStart) {
+TEST_F(TweenLifetimeTest, TweenOfAnInactiveObjectStartsOnlyWhenAskedToRunWhileInactive) {
   auto& moved = world().CreateObject("Hidden");
   moved.SetActive(false);
   auto tween = platform::MovePosition(moved, {1, 0, 0}, 0.5f);
@@ -143,6 +143,18 @@ TEST_F(TweenLifetimeTest, TweenOfAnInactiveObjectDoesNotStart) {
   moved.SetActive(true);
   Frames(60);
   EXPECT_EQ(moved.GetTransform().Position(), Vec3(0, 0, 0));
+
+  // Asked to, a tween moves a hidden object, whether it starts hidden or is hidden on the way.
+  moved.SetActive(false);
+  platform::TweenOptions options;
+  options.whileInactive = true;
+  auto hidden = platform::MovePosition(moved, {1, 0, 0}, 0.5f, options);
+  Frames(10);
+  moved.SetActive(true);
+  moved.SetActive(false);
+  Frames(30);
+  EXPECT_TRUE(hidden.IsCompleted());
+  EXPECT_EQ(moved.GetTransform().Position(), Vec3(1, 0, 0));
 }
 
 }  // namespace
