@@ -11,6 +11,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputContent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsContent.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -51,6 +52,7 @@ void RegisterAll(platform::World& world) {
   platform::ui::RegisterUiContent(registry, resources);
   platform::RegisterAnimationContent(registry, resources);
   platform::RegisterPhysicsContent(registry);
+  platform::RegisterInputContent(registry);
   game::RegisterCharacterComponents(registry);
   game::RegisterClimbingComponents(registry);
   game::RegisterStageComponents(registry);

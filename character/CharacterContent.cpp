@@ -1,9 +1,11 @@
 #include "character/CharacterContent.h"
 
 #include "character/AnimatorManager.h"
+#include "character/BlobShadow.h"
 #include "character/CharacterInputManager.h"
 #include "character/GlobalEvents.h"
 #include "character/InputReference.h"
+#include "character/Mannequin.h"
 #include "character/MobileButton.h"
 #include "character/MobileInputController.h"
 #include "character/MobileJoystick.h"
@@ -77,6 +79,27 @@ void RegisterOnScreenControls(platform::ComponentRegistry& r) {
       .Field("m_AutoTargetCharacter", &MobileInputController::m_AutoTargetCharacter);
 }
 
+void RegisterFigure(platform::ComponentRegistry& r) {
+  r.RegisterComponent<Mannequin>()
+      .Field("m_Animator", &Mannequin::m_Animator)
+      .Field("m_RagdollHips", &Mannequin::m_RagdollHips)
+      .Field("m_RagdollHead", &Mannequin::m_RagdollHead)
+      .Field("m_BodyColor", &Mannequin::m_BodyColor)
+      .Field("m_LimbColor", &Mannequin::m_LimbColor)
+      .Field("m_SkinColor", &Mannequin::m_SkinColor)
+      .Field("m_FeetColor", &Mannequin::m_FeetColor)
+      .Field("m_Thickness", &Mannequin::m_Thickness)
+      .Range(0.1, 10);
+  r.RegisterComponent<BlobShadow>()
+      .Field("m_GroundMask", &BlobShadow::m_GroundMask)
+      .Field("m_Radius", &BlobShadow::m_Radius)
+      .Range(0, 100)
+      .Field("m_Opacity", &BlobShadow::m_Opacity)
+      .Range(0, 1)
+      .Field("m_MaxHeight", &BlobShadow::m_MaxHeight)
+      .Range(0.01, 1000);
+}
+
 }  // namespace
 
 void RegisterCharacterComponents(platform::ComponentRegistry& r) {
@@ -84,6 +107,7 @@ void RegisterCharacterComponents(platform::ComponentRegistry& r) {
   RegisterAnimatorManager(r);
   RegisterInput(r);
   RegisterOnScreenControls(r);
+  RegisterFigure(r);
   RegisterMotorComponents(r);
 }
 

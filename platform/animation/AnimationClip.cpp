@@ -135,6 +135,24 @@ float AnimationClip::Phase(double normalizedTime) const {
   return static_cast<float>(std::clamp(normalizedTime, 0.0, 1.0));
 }
 
+void AnimationClip::ReadBones(AssetReader& reader, const nlohmann::json& bones, const std::string& bonesPtr,
+                              BoneCurves& out) {
+  if (!bones.is_object()) {
+    reader.Fail(bonesPtr, std::string("expected an object of bone name -> position, got ") + AssetReader::Describe(bones));
+    return;
+  }
+  for (const auto& [name, value] : bones.items()) {
+    const std::optional<HumanBodyBones> bone = FindBone(name);
+    if (!bone) {
+      reader.Fail(AssetReader::Child(bonesPtr, name), "unknown bone '" + name + "' (expected Hips, Spine, Chest, "
+                                                      "Neck, Head, LeftEye, RightEye, Left/Right + UpperArm, "
+                                                      "LowerArm, Hand, UpperLeg, LowerLeg or Foot)");
+      continue;
+    }
+    ReadCurveOf(reader, value, AssetReader::Child(bonesPtr, name), out[static_cast<size_t>(*bone)]);
+  }
+}
+
 const std::vector<std::string_view>& AnimationClip::FieldNames() {
   static const std::vector<std::string_view> kNames = {"length", "loop", "rootMotion", "events", "bones"};
   return kNames;
@@ -161,22 +179,7 @@ void AnimationClip::ReadFields(AssetReader& reader, const nlohmann::json& object
   }
 
   if (const nlohmann::json* bones = AssetReader::Field(object, "bones")) {
-    const std::string bonesPtr = AssetReader::Child(pointer, "bones");
-    if (!bones->is_object()) {
-      reader.Fail(bonesPtr, std::string("expected an object of bone name -> position, got ") +
-                                AssetReader::Describe(*bones));
-    } else {
-      for (const auto& [name, value] : bones->items()) {
-        const std::optional<HumanBodyBones> bone = FindBone(name);
-        if (!bone) {
-          reader.Fail(AssetReader::Child(bonesPtr, name), "unknown bone '" + name + "' (expected Hips, Spine, Chest, "
-                                                          "Neck, Head, LeftEye, RightEye, Left/Right + UpperArm, "
-                                                          "LowerArm, Hand, UpperLeg, LowerLeg or Foot)");
-          continue;
-        }
-        ReadCurveOf(reader, value, AssetReader::Child(bonesPtr, name), clip.bones[static_cast<size_t>(*bone)]);
-      }
-    }
+    ReadBones(reader, *bones, AssetReader::Child(pointer, "bones"), clip.bones);
   }
 
   if (const nlohmann::json* events = reader.Array(object, pointer, "events")) {

@@ -36,6 +36,9 @@ struct RootMotionDelta {
   float yawDegrees = 0.0f;  ///< turn about the local up axis, positive to the right
 };
 
+/// A curve per humanoid bone, over normalized time; an empty curve leaves the bone alone.
+using BoneCurves = std::array<AnimationCurve<Vec3>, kHumanBoneCount>;
+
 struct AnimationClip {
   std::string name;
   /// Seconds of one pass at speed 1; always > 0.
@@ -49,7 +52,7 @@ struct AnimationClip {
   std::vector<AnimationEvent> events;
   /// Bone positions in the root frame (local units, feet at y = 0), over normalized time; an
   /// empty curve leaves that bone to the standard pose.
-  std::array<AnimationCurve<Vec3>, kHumanBoneCount> bones;
+  BoneCurves bones;
 
   bool HasRootMotion() const { return !velocity.Empty() || !angularSpeedY.Empty(); }
   bool HasBone(HumanBodyBones bone) const { return !bones[static_cast<size_t>(bone)].Empty(); }
@@ -78,6 +81,8 @@ struct AnimationClip {
   static void ReadFields(AssetReader& reader, const nlohmann::json& object, const std::string& pointer,
                          AnimationClip& clip);
   static const std::vector<std::string_view>& FieldNames();
+  /// A "bones" object: bone name -> position or keys.
+  static void ReadBones(AssetReader& reader, const nlohmann::json& bones, const std::string& pointer, BoneCurves& out);
   /// A curve over normalized time: a bare value (constant) or [{"time": t, "value": v}, ...].
   static bool ReadCurve(AssetReader& reader, const nlohmann::json& node, const std::string& pointer,
                         AnimationCurve<float>& out);

@@ -295,6 +295,9 @@ class Animator final : public Component {
   static float TransitionWeight(const LayerRun& run);
   // AnimatorIK.cpp: the rig and the IK pass.
   void PoseRig();
+  /// Whether a state poses a bone (its clip's bones or its bone blend), and where.
+  bool StatePoses(const AnimatorState& state, HumanBodyBones bone) const;
+  Vec3 StatePose(const AnimatorState& state, HumanBodyBones bone, double normalizedTime) const;
   void RunIKPass(uint64_t generation);
   bool AcceptIKCall(const char* what) const;
 

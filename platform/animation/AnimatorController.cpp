@@ -1,8 +1,9 @@
 #include "platform/animation/AnimatorController.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/animation/AssetReader.h"
 
@@ -206,7 +207,8 @@ class AnimatorControllerParser {
 
   void ReadState(const Json& node, const std::string& ptr, AnimatorLayer& layer) {
     std::vector<std::string_view> allowed = {"name",        "tag",        "speed",           "speedParameter",
-                                             "transitions", "behaviours", "rootMotionBlend", "parameterCurves"};
+                                             "transitions", "behaviours", "rootMotionBlend", "parameterCurves",
+                                             "boneBlend"};
     for (std::string_view field : AnimationClip::FieldNames()) allowed.push_back(field);
     AnimatorState state;
     if (m_reader.CheckObject(node, ptr, allowed)) {
@@ -230,6 +232,7 @@ class AnimatorControllerParser {
       ReadBehaviours(node, ptr, state);
       ReadRootMotionBlend(node, ptr, state);
       ReadParameterCurves(node, ptr, state);
+      ReadBoneBlend(node, ptr, state);
     }
     state.clip.name = state.name;
     state.fullPath = layer.name + "." + state.name;
@@ -301,6 +304,36 @@ class AnimatorControllerParser {
       }
       if (blend.parameter >= 0 && !blend.keys.empty()) state.rootMotionBlend.push_back(std::move(blend));
     }
+  }
+
+  void ReadBoneBlend(const Json& node, const std::string& ptr, AnimatorState& state) {
+    const Json* blendNode = AssetReader::Field(node, "boneBlend");
+    if (!blendNode) return;
+    const std::string bPtr = AssetReader::Child(ptr, "boneBlend");
+    if (!m_reader.CheckObject(*blendNode, bPtr, {"parameter", "keys"})) return;
+    BoneBlend blend;
+    std::string parameter;
+    if (m_reader.Read(*blendNode, bPtr, "parameter", parameter, true)) {
+      blend.parameter = FloatParameter(parameter, AssetReader::Child(bPtr, "parameter"));
+    }
+    const Json* keys = m_reader.Array(*blendNode, bPtr, "keys", true);
+    const std::string keysPtr = AssetReader::Child(bPtr, "keys");
+    if (keys && keys->empty()) m_reader.Fail(keysPtr, "a blend needs at least one key");
+    for (size_t k = 0; keys && k < keys->size(); ++k) {
+      const std::string kPtr = AssetReader::Child(keysPtr, k);
+      const Json& keyNode = (*keys)[k];
+      if (!m_reader.CheckObject(keyNode, kPtr, {"value", "bones"})) continue;
+      BoneBlend::Key key;
+      m_reader.Read(keyNode, kPtr, "value", key.value, true);
+      if (const Json* bones = AssetReader::Field(keyNode, "bones")) {
+        AnimationClip::ReadBones(m_reader, *bones, AssetReader::Child(kPtr, "bones"), key.bones);
+      }
+      if (!blend.keys.empty() && key.value < blend.keys.back().value) {
+        m_reader.Fail(AssetReader::Child(kPtr, "value"), "keys must be sorted by value");
+      }
+      blend.keys.push_back(std::move(key));
+    }
+    if (blend.parameter >= 0) state.boneBlend = std::move(blend);
   }
 
   void ReadParameterCurves(const Json& node, const std::string& ptr, AnimatorState& state) {
@@ -475,6 +508,28 @@ RootMotionBlend::Key RootMotionBlend::Evaluate(float parameterValue) const {
   out.velocity = a.velocity + (b.velocity - a.velocity) * t;
   out.angularSpeedY = a.angularSpeedY + (b.angularSpeedY - a.angularSpeedY) * t;
   return out;
+}
+
+bool BoneBlend::Poses(HumanBodyBones bone) const {
+  if (parameter < 0) return false;
+  return std::any_of(keys.begin(), keys.end(),
+                     [bone](const Key& key) { return !key.bones[static_cast<size_t>(bone)].Empty(); });
+}
+
+Vec3 BoneBlend::Evaluate(HumanBodyBones bone, float phase, float parameterValue) const {
+  const auto b = static_cast<size_t>(bone);
+  const Vec3 standing = DefaultBonePositions()[b];
+  auto at = [&](const Key& key) { return key.bones[b].Empty() ? standing : key.bones[b].Evaluate(phase); };
+  if (keys.empty()) return standing;
+  if (parameterValue <= keys.front().value) return at(keys.front());
+  if (parameterValue >= keys.back().value) return at(keys.back());
+  size_t hi = 1;
+  while (keys[hi].value < parameterValue) ++hi;
+  const Key& lo = keys[hi - 1];
+  const Key& up = keys[hi];
+  const float span = up.value - lo.value;
+  if (span <= 0.0f) return at(up);
+  return glm::mix(at(lo), at(up), (parameterValue - lo.value) / span);
 }
 
 int AnimatorController::FindParameter(int hash) const {

@@ -93,6 +93,25 @@ struct RootMotionBlend {
   Key Evaluate(float parameterValue) const;
 };
 
+/// Bone poses that a float parameter selects: each key is a set of bone curves (over the
+/// state's normalized time) at one value of the parameter; between two keys the poses mix
+/// linearly, outside them the nearest key holds. A bone one key leaves out takes the standard
+/// pose in that key. An idle, a walk cycle and a run cycle keyed by "Forward" make a gait.
+struct BoneBlend {
+  struct Key {
+    float value = 0.0f;
+    BoneCurves bones;
+  };
+  int parameter = -1;     ///< index into AnimatorController::Parameters(), a float; -1: none
+  std::vector<Key> keys;  ///< sorted by value
+
+  bool Empty() const { return parameter < 0 || keys.empty(); }
+  /// Whether any key poses `bone`.
+  bool Poses(HumanBodyBones bone) const;
+  /// The pose of `bone` at `phase` (0..1 of a pass) with the parameter at `parameterValue`.
+  Vec3 Evaluate(HumanBodyBones bone, float phase, float parameterValue) const;
+};
+
 /// A float parameter that the state writes while it plays, over its normalized time (a curve
 /// saying which foot leads, for instance).
 struct ParameterCurve {
@@ -118,6 +137,8 @@ struct AnimatorState {
   /// Summed onto the clip's root motion.
   std::vector<RootMotionBlend> rootMotionBlend;
   std::vector<ParameterCurve> parameterCurves;
+  /// Bone poses keyed by a parameter, for the bones the clip does not pose itself.
+  BoneBlend boneBlend;
 
   bool HasRootMotion() const { return clip.HasRootMotion() || !rootMotionBlend.empty(); }
 };

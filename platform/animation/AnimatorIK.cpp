@@ -10,6 +10,17 @@
 
 namespace platform {
 
+bool Animator::StatePoses(const AnimatorState& state, HumanBodyBones bone) const {
+  return state.clip.HasBone(bone) || state.boneBlend.Poses(bone);
+}
+
+Vec3 Animator::StatePose(const AnimatorState& state, HumanBodyBones bone, double normalizedTime) const {
+  const float phase = state.clip.Phase(normalizedTime);
+  if (state.clip.HasBone(bone)) return state.clip.bones[static_cast<size_t>(bone)].Evaluate(phase);
+  const float value = m_parameters[static_cast<size_t>(state.boneBlend.parameter)].floatValue;
+  return state.boneBlend.Evaluate(bone, phase, value);
+}
+
 void Animator::PoseRig() {
   if (!m_controller) {
     m_rig.ResetPose();
@@ -22,26 +33,20 @@ void Animator::PoseRig() {
     const float layerWeight = l == 0 ? 1.0f : run.weight;
     if (run.current.state < 0 || layerWeight <= 0.0f) continue;
     const auto& states = m_controller->Layers()[l].states;
-    const AnimationClip& current = states[static_cast<size_t>(run.current.state)].clip;
-    const AnimationClip* next =
-        run.inTransition ? &states[static_cast<size_t>(run.next.state)].clip : nullptr;
+    const AnimatorState& current = states[static_cast<size_t>(run.current.state)];
+    const AnimatorState* next = run.inTransition ? &states[static_cast<size_t>(run.next.state)] : nullptr;
     const float fade = TransitionWeight(run);
     for (int b = 0; b < kHumanBoneCount; ++b) {
       const auto bone = static_cast<HumanBodyBones>(b);
-      const bool inCurrent = current.HasBone(bone);
-      const bool inNext = next && next->HasBone(bone);
+      const bool inCurrent = StatePoses(current, bone);
+      const bool inNext = next && StatePoses(*next, bone);
       // A layer moves only the bones its states pose; the base layer's others keep the
       // standard pose, the higher layers' others what the layers below made.
       if (!inCurrent && !inNext) continue;
       const Vec3 below = pose[static_cast<size_t>(b)];
-      Vec3 layerPose = inCurrent ? current.bones[static_cast<size_t>(b)].Evaluate(
-                                       current.Phase(run.current.normalizedTime))
-                                 : below;
+      Vec3 layerPose = inCurrent ? StatePose(current, bone, run.current.normalizedTime) : below;
       if (next) {
-        const Vec3 nextPose =
-            inNext
-                ? next->bones[static_cast<size_t>(b)].Evaluate(next->Phase(run.next.normalizedTime))
-                : below;
+        const Vec3 nextPose = inNext ? StatePose(*next, bone, run.next.normalizedTime) : below;
         layerPose = glm::mix(layerPose, nextPose, fade);
       }
       pose[static_cast<size_t>(b)] = glm::mix(below, layerPose, layerWeight);

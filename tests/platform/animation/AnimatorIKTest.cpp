@@ -21,13 +21,19 @@ using platform::Vec3;
 namespace math = platform::math;
 
 constexpr const char* kController = R"({
+  "parameters": [{"name": "Speed", "type": "float"}],
   "layers": [
     {"name": "Base Layer", "ikPass": true, "states": [
       {"name": "Stand", "loop": true},
       {"name": "Reach Up", "loop": true, "bones": {"RightHand": [0.2, 1.9, 0.1]}},
       {"name": "Wave", "length": 1, "loop": true,
        "bones": {"RightHand": [{"time": 0, "value": [0.3, 1.6, 0]}, {"time": 0.5, "value": [0.5, 1.6, 0]},
-                               {"time": 1, "value": [0.3, 1.6, 0]}]}}
+                               {"time": 1, "value": [0.3, 1.6, 0]}]}},
+      {"name": "Gait", "length": 1, "loop": true, "bones": {"Head": [0, 1.6, 0.1]},
+       "boneBlend": {"parameter": "Speed", "keys": [
+         {"value": 0},
+         {"value": 1, "bones": {"RightHand": [0.45, 1.0, 0], "Head": [0, 0, 0]}},
+         {"value": 2, "bones": {"RightHand": [{"time": 0, "value": [0.45, 1.0, 0.2]}, {"time": 1, "value": [0.45, 1.0, 0.6]}]}}]}}
     ]},
     {"name": "Upper", "ikPass": true, "states": [
       {"name": "Empty", "loop": true},
@@ -374,6 +380,30 @@ TEST_F(AnimatorRig, AHigherLayerOverridesTheBonesItPosesByItsWeight) {
   ExpectNear(animator.GetBonePosition(HumanBodyBones::LeftHand), Vec3(-0.25f, 1.0f, 0.0f));
 }
 
+// A bone blend mixes the poses of the two keys around the parameter's value (a bone a key
+// leaves out standing as in the standard pose); beyond the keys the nearest holds. The state's
+// own bones win over the blend's.
+TEST_F(AnimatorRig, ABoneBlendMixesThePosesOfItsKeysByTheParameter) {
+  struct Case {
+    float speed;
+    Vec3 hand;
+  };
+  const Case kCases[] = {
+      {-1.0f, {0.25f, 1.0f, 0.0f}}, {0.0f, {0.25f, 1.0f, 0.0f}}, {0.5f, {0.35f, 1.0f, 0.0f}},
+      {1.0f, {0.45f, 1.0f, 0.0f}},  {1.5f, {0.45f, 1.0f, 0.2f}}, {5.0f, {0.45f, 1.0f, 0.4f}},
+  };
+  Animator& animator = Rigged();
+  animator.Play("Gait");
+  Frames(2, 0.25f);  // half a pass in: the fast key's hand is at z 0.4
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.speed);
+    animator.SetFloat("Speed", c.speed);
+    Frames(1, 0.0f);
+    ExpectNear(animator.GetBonePosition(HumanBodyBones::RightHand), c.hand);
+    ExpectNear(animator.GetBonePosition(HumanBodyBones::Head), Vec3(0, 1.6f, 0.1f));
+  }
+}
+
 TEST(AnimatorRigAsset, UnknownBonesAreErrors) {
   auto result = platform::AnimatorController::Parse(
       R"({"layers": [{"name": "Base", "states": [{"name": "Idle", "bones": {"RightPaw": [0, 1, 0]}}]}]})",
@@ -383,6 +413,21 @@ TEST(AnimatorRigAsset, UnknownBonesAreErrors) {
       result.Message().find("paw.json: /layers/0/states/0/bones/RightPaw: unknown bone 'RightPaw'"),
       std::string::npos)
       << result.Message();
+}
+
+TEST(AnimatorRigAsset, BoneBlendsNeedAFloatParameterAndSortedKeys) {
+  auto result = platform::AnimatorController::Parse(
+      R"({"parameters": [{"name": "On", "type": "bool"}, {"name": "Speed", "type": "float"}],
+          "layers": [{"name": "Base", "states": [
+            {"name": "A", "boneBlend": {"parameter": "On", "keys": [{"value": 0}]}},
+            {"name": "B", "boneBlend": {"parameter": "Speed", "keys": [{"value": 1}, {"value": 0, "bones": {"Tail": [0, 1, 0]}}]}}]}]})",
+      "gait.json");
+  ASSERT_FALSE(result.Ok());
+  for (const char* expected : {"gait.json: /layers/0/states/0/boneBlend/parameter: 'On' is not a float parameter",
+                               "/layers/0/states/1/boneBlend/keys/1/value: keys must be sorted by value",
+                               "/layers/0/states/1/boneBlend/keys/1/bones/Tail: unknown bone 'Tail'"}) {
+    EXPECT_NE(result.Message().find(expected), std::string::npos) << expected << "\n" << result.Message();
+  }
 }
 
 }  // namespace

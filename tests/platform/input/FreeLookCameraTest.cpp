@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/FreeLookCamera.h"
+#include "platform/physics/BoxCollider.h"
 #include "tests/testkit/WorldFixture.h"
 
 namespace {
@@ -59,6 +60,33 @@ TEST_F(FreeLookCameraTest, FollowsTheTargetAndClampsPitch) {
   const auto pose = FreeLookCamera::OrbitPose(Vec3(10, 0, 0), rig.m_Yaw, 45.0f, rig.m_Distance);
   ExpectNear(rig.GetTransform().Position(), pose.position);
   EXPECT_NEAR(platform::math::Distance(rig.GetTransform().Position(), Vec3(10, 0, 0)), 4.0f, 1e-4f);
+}
+
+// A wall between the target and the camera's place brings the camera in before it; once the
+// wall is gone it eases back out to its distance. The target is found by its tag.
+TEST_F(FreeLookCameraTest, ComesInFrontOfAWallAndEasesBackOut) {
+  auto& target = world().CreateObject("Hero");
+  target.SetTag("Player");
+  auto& rig = world().CreateObject("FreeLook").AddComponent<FreeLookCamera>();
+  rig.m_FollowTag = "Player";
+  rig.m_TargetOffset = Vec3(0);
+  rig.m_Pitch = 0.0f;
+  rig.m_Distance = 6.0f;
+  rig.m_CollisionRadius = 0.2f;
+  rig.m_ReturnSpeed = 3.0f;
+  // A wall 1 thick whose near face is 3 behind the target (the camera sits along -z).
+  auto& wall = world().CreateObject("Wall");
+  wall.GetTransform().SetPosition(Vec3(0, 0, -3.5f));
+  wall.AddComponent<platform::BoxCollider>().SetSize(Vec3(4, 4, 1));
+  Frames(2);
+  EXPECT_NEAR(rig.CurrentDistance(), 3.0f - 0.2f, 0.05f);
+  EXPECT_NEAR(rig.GetTransform().Position().z, -2.8f, 0.05f);
+
+  world().DestroyImmediate(wall);
+  Frames(30);  // half a second at 3 units per second: 1.5 units out
+  EXPECT_NEAR(rig.CurrentDistance(), 2.8f + 1.5f, 0.1f);
+  Frames(60);
+  EXPECT_FLOAT_EQ(rig.CurrentDistance(), 6.0f);
 }
 
 }  // namespace
