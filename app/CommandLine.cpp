@@ -26,6 +26,7 @@ std::string UsageText() {
          "  --seed N          seed of the random generator (default: 0)\n"
          "  --play FILE       run a play script; exits non-zero when an expectation fails\n"
          "  --screenshot FILE write the last frame to a PNG (with --frames)\n"
+         "  --audio-out FILE  write everything the run plays, by game time, to a WAV file\n"
          "  --clock system|frames  wall clock: the machine's, or one that advances with the frames\n"
          "                    (default: the machine's in an interactive window, else frames)\n"
          "  --validate        check every scene and template, list every problem\n"
@@ -57,7 +58,7 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
     } else if (a == "--validate") {
       o.validate = true;
     } else if (a == "--scene" || a == "--content" || a == "--data-dir" || a == "--play" ||
-               a == "--screenshot") {
+               a == "--screenshot" || a == "--audio-out") {
       auto v = value(a == "--scene" ? "a scene name" : "a path");
       if (!v) return platform::MakeError(v.Message());
       if (a == "--scene") o.scene = v.Value();
@@ -65,6 +66,7 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
       if (a == "--data-dir") o.dataDir = v.Value();
       if (a == "--play") o.playScript = v.Value();
       if (a == "--screenshot") o.screenshot = v.Value();
+      if (a == "--audio-out") o.audioOut = v.Value();
     } else if (a == "--clock") {
       auto v = value("system or frames");
       if (!v) return platform::MakeError(v.Message());

@@ -27,6 +27,7 @@ struct Options {
   bool validate = false;
   std::string playScript;
   std::string screenshot;
+  std::string audioOut;         ///< WAV file that receives everything the run plays; empty: none
   ClockMode clock = ClockMode::Auto;
   bool help = false;
   /// --solve: the stage to search (kAllStages: every stage there is); 0: no search.

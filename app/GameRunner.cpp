@@ -11,6 +11,7 @@
 #include "app/StageTools.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/MixerAudioBackend.h"
+#include "platform/audio/WavRecordingBackend.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "platform/settings/SettingsStore.h"
@@ -58,6 +59,10 @@ int WriteScreenshot(const GameWindow& window, const std::string& file) {
   std::printf("screenshot written to %s\n", file.c_str());
   return 0;
 }
+
+/// Load the first scene and run it: a play script, the interactive window, a screenshot or a
+/// headless number of frames. Returns the program's exit code.
+int RunScene(platform::World& world, const Options& options, GameWindow* window, bool capture, bool interactive);
 
 }  // namespace
 
@@ -112,15 +117,38 @@ int RunGame(const Options& options) {
   if (options.clock == ClockMode::Frames || (options.clock == ClockMode::Auto && !interactive)) {
     world.Service<FrameClock>();
   }
-  // Sound comes out of a visible window; everything else keeps the recording backend.
+  // Sound comes out of a visible window; everything else keeps the recording backend. Either
+  // may also be written to a WAV file.
+  std::unique_ptr<platform::AudioBackend> backend;
   if (window && !capture) {
     if (auto mixer = platform::MixerAudioBackend::Open()) {
-      world.Service<platform::Audio>().SetBackend(std::move(mixer.Value()));
+      backend = std::move(mixer.Value());
     } else {
       log.Warning("no sound: " + mixer.Message());
     }
   }
+  platform::WavRecordingBackend* wav = nullptr;
+  if (!options.audioOut.empty()) {
+    auto recording = std::make_unique<platform::WavRecordingBackend>(
+        std::move(backend), [&world] { return world.GetTime().UnscaledTime(); });
+    wav = recording.get();
+    backend = std::move(recording);
+  }
+  if (backend) world.Service<platform::Audio>().SetBackend(std::move(backend));
+  const int code = RunScene(world, options, window.get(), capture, interactive);
+  if (wav) {
+    if (auto written = wav->WriteWav(options.audioOut); !written) {
+      std::fprintf(stderr, "hakoniwa: %s\n", written.Message().c_str());
+      return 1;
+    }
+    std::printf("sound written to %s\n", options.audioOut.c_str());
+  }
+  return code;
+}
 
+namespace {
+
+int RunScene(platform::World& world, const Options& options, GameWindow* window, bool capture, bool interactive) {
   std::optional<PlayScript> script;
   std::string scriptPath = options.playScript;
   if (scriptPath.empty() && !options.frames && !window) {
@@ -166,5 +194,7 @@ int RunGame(const Options& options) {
   world.StepFrames(options.frames.value_or(kDefaultHeadlessFrames), kFrameSeconds);
   return 0;
 }
+
+}  // namespace
 
 }  // namespace app

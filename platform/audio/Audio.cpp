@@ -22,7 +22,12 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
   ++m_generation;
 }
 
-const NullAudioBackend* Audio::Recorder() const { return dynamic_cast<const NullAudioBackend*>(m_backend.get()); }
+const NullAudioBackend* Audio::Recorder() const {
+  for (const AudioBackend* backend = m_backend.get(); backend; backend = backend->Inner()) {
+    if (const auto* recorder = dynamic_cast<const NullAudioBackend*>(backend)) return recorder;
+  }
+  return nullptr;
+}
 
 double Audio::Now() const { return m_world->GetTime().UnscaledTime(); }
 

@@ -27,7 +27,8 @@ class Audio final : public WorldService {
   /// Replace the backend. Voices of the old one are cut off; sources find their sounds ended.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
   AudioBackend& Backend() { return *m_backend; }
-  /// The recording backend when it is the one in use, else null.
+  /// The recording backend when it is the one in use (or the one a wrapping backend plays
+  /// through), else null.
   const NullAudioBackend* Recorder() const;
 
   /// Start a clip now; returns the voice (0 when nothing plays). Voice numbers stay valid

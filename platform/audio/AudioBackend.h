@@ -1,7 +1,7 @@
 #pragma once
 // AudioBackend: what actually makes sound for the Audio service. Two exist: the SDL_mixer
 // backend (MixerAudioBackend.h) for window runs and the recording NullAudioBackend, which
-// headless runs and tests use. Voices are numbered by the backend; 0 means "nothing plays".
+// headless runs and tests use; WavRecordingBackend wraps either and also writes a WAV file. Voices are numbered by the backend; 0 means "nothing plays".
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,8 @@ class AudioBackend {
   /// Cut a voice off; unknown or finished voices are ignored.
   virtual void Stop(uint64_t voice) = 0;
   virtual bool IsPlaying(uint64_t voice, double now) const = 0;
+  /// The backend this one plays through when it wraps another (WavRecordingBackend), else null.
+  virtual const AudioBackend* Inner() const { return nullptr; }
 };
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
   auto o = ParseCommandLine({"--scene", "Playground", "--headless", "--frames", "30", "--content", "c",
-                             "--data-dir", "d", "--seed", "42", "--play", "p.json", "--validate"});
+                             "--data-dir", "d", "--seed", "42", "--play", "p.json", "--validate", "--audio-out", "run.wav"});
   ASSERT_TRUE(o.Ok()) << o.Message();
   EXPECT_EQ(o->scene, "Playground");
   EXPECT_TRUE(o->headless);
@@ -18,6 +18,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->playScript, "p.json");
   EXPECT_TRUE(o->validate);
+  EXPECT_EQ(o->audioOut, "run.wav");
 }
 
 TEST(CommandLineTest, BadInputGetsAClearError) {
