@@ -13,9 +13,9 @@ void ArenaButton::Start() {
     GetWorld().GetLog().Error("ArenaButton on '" + GetGameObject().Name() + "' has no Button beside it");
     return;
   }
-  button->OnClick().Add([self = platform::Ref<ArenaButton>(this)] {
+  button->OnClick().Subscribe([self = platform::Ref<ArenaButton>(this)] {
     if (ArenaButton* b = self.Get()) b->Invoke();
-  });
+  }).AddTo(*this);
 }
 
 void ArenaButton::Invoke() {

@@ -9,9 +9,9 @@ void ChangeLevel::Start() {
   for (const Binding& binding : bindings) {
     platform::ui::Button* button = binding.button.Get();
     if (!button) continue;
-    button->OnClick().Add([self = platform::Ref<ChangeLevel>(this), scene = binding.scene] {
+    button->OnClick().Subscribe([self = platform::Ref<ChangeLevel>(this), scene = binding.scene] {
       if (ChangeLevel* level = self.Get()) level->LoadScene(scene);
-    });
+    }).AddTo(*this);
   }
 }
 

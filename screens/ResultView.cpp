@@ -7,9 +7,9 @@ namespace game {
 
 void ResultView::AddBtnListener() {
   if (platform::ui::Button* button = _nextButton.Get()) {
-    button->OnClick().Add([self = platform::Ref<ResultView>(this)] {
+    button->OnClick().Subscribe([self = platform::Ref<ResultView>(this)] {
       if (ResultView* view = self.Get()) view->OnClickNextButton();
-    });
+    }).AddTo(*this);
   }
 }
 

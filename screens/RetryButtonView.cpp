@@ -7,9 +7,9 @@ namespace game {
 
 void RetryButtonView::AddBtnListener() {
   if (platform::ui::Button* button = _retryButton.Get()) {
-    button->OnClick().Add([self = platform::Ref<RetryButtonView>(this)] {
+    button->OnClick().Subscribe([self = platform::Ref<RetryButtonView>(this)] {
       if (RetryButtonView* view = self.Get()) view->OnClickRetryButton();
-    });
+    }).AddTo(*this);
   }
 }
 

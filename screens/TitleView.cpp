@@ -16,9 +16,9 @@ void TitleView::Start() {
 
 void TitleView::AddBtnListener() {
   if (platform::ui::Button* button = _startButton.Get()) {
-    button->OnClick().Add([self = platform::Ref<TitleView>(this)] {
+    button->OnClick().Subscribe([self = platform::Ref<TitleView>(this)] {
       if (TitleView* view = self.Get()) view->OnClickStartButton();
-    });
+    }).AddTo(*this);
   }
 }
 

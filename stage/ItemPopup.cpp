@@ -11,9 +11,9 @@ void ItemPopup::Start() {
   platform::ui::Button* button = _button.Get();
   if (!button || m_listening) return;
   m_listening = true;
-  button->OnClick().Add([self = platform::Ref<ItemPopup>(this)] {
+  button->OnClick().Subscribe([self = platform::Ref<ItemPopup>(this)] {
     if (ItemPopup* popup = self.Get()) popup->OnClickCloseButton();
-  });
+  }).AddTo(*this);
 }
 
 void ItemPopup::Show(ItemObject& item) {

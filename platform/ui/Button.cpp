@@ -10,7 +10,7 @@ bool Button::IsInteractable() const {
 }
 
 void Button::Click() {
-  if (IsInteractable()) m_onClick.Invoke();
+  if (IsInteractable()) m_onClick.Emit();
 }
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }

@@ -1,11 +1,11 @@
 #pragma once
-// Button: runs its click listeners when it is clicked while interactable. It needs a graphic
+// Button: raises its click stream when it is clicked while interactable. It needs a graphic
 // on its object or below it to be hit. A button that is not interactable (itself or through a
 // CanvasGroup above it) still takes the press, so the click does not fall through to what lies
 // behind it; it just does nothing.
 
 #include "platform/core/Component.h"
-#include "platform/ui/ListenerList.h"
+#include "platform/rx/EventStream.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace platform::ui {
@@ -17,8 +17,9 @@ class Button final : public Component, public PointerClickHandler {
   /// Interactable itself, enabled, on an active object, and no group above forbids it.
   bool IsInteractable() const;
 
-  /// Listeners run in the order added, inside the pointer dispatch of the click.
-  ListenerList<>& OnClick() { return m_onClick; }
+  /// Raised inside the pointer dispatch of the click; listeners in subscription order. Tie a
+  /// subscription to the listener's object: `OnClick().Subscribe(...).AddTo(*this)`.
+  EventStream<Unit, Button>& OnClick() { return m_onClick; }
 
   /// Press the button from code (on-screen controls, scripts): same rules as a click.
   void Click();
@@ -26,7 +27,7 @@ class Button final : public Component, public PointerClickHandler {
   void OnPointerClick(const PointerEventData& e) override;
 
  private:
-  ListenerList<> m_onClick;
+  EventStream<Unit, Button> m_onClick;
   bool m_interactable = true;
 };
 

@@ -79,7 +79,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!IsFocused()) return;
   GetWorld().Service<TextInput>().SetFocus(nullptr);
-  m_onEndEdit.Invoke(m_text);
+  m_onEndEdit.Emit(m_text);
 }
 
 void InputField::OnPointerClick(const PointerEventData&) { ActivateInputField(); }
@@ -102,7 +102,7 @@ void InputField::Change(std::string text, bool notify) {
   if (text == m_text) return;
   m_text = std::move(text);
   RefreshDisplay();
-  if (notify) m_onValueChanged.Invoke(m_text);
+  if (notify) m_onValueChanged.Emit(m_text);
 }
 
 void InputField::RefreshDisplay() {

@@ -10,7 +10,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/ListenerList.h"
+#include "platform/rx/EventStream.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Text.h"
 
@@ -39,9 +39,9 @@ class InputField final : public Component, public PointerClickHandler {
   bool IsInteractable() const;
 
   /// Each change of the text, with the new text.
-  ListenerList<const std::string&>& OnValueChanged() { return m_onValueChanged; }
+  EventStream<std::string, InputField>& OnValueChanged() { return m_onValueChanged; }
   /// The edit ended (submit or focus lost), with the final text.
-  ListenerList<const std::string&>& OnEndEdit() { return m_onEndEdit; }
+  EventStream<std::string, InputField>& OnEndEdit() { return m_onEndEdit; }
 
   bool IsFocused() const;
   /// Take the focus: typed text goes here from now on.
@@ -71,8 +71,8 @@ class InputField final : public Component, public PointerClickHandler {
   Ref<Text> m_textComponent;
   Ref<Graphic> m_placeholder;
   bool m_interactable = true;
-  ListenerList<const std::string&> m_onValueChanged;
-  ListenerList<const std::string&> m_onEndEdit;
+  EventStream<std::string, InputField> m_onValueChanged;
+  EventStream<std::string, InputField> m_onEndEdit;
 };
 
 }  // namespace platform::ui

@@ -43,7 +43,7 @@ TEST_P(ButtonClick, RunsListenersOnlyWhenInteractable) {
   GameObject& go = Box("Start", {0, 0}, {200, 80}, &group);
   auto& button = go.AddComponent<Button>();
   int clicks = 0;
-  button.OnClick().Add([&] { ++clicks; });
+  auto subscription = button.OnClick().Subscribe([&] { ++clicks; });
   GetParam().apply(group, button);
   Tap(At({0, 0}));
   EXPECT_EQ(clicks, GetParam().clicks ? 1 : 0);
@@ -59,22 +59,30 @@ TEST_P(ButtonClick, RunsListenersOnlyWhenInteractable) {
 INSTANTIATE_TEST_SUITE_P(Cases, ButtonClick, ::testing::ValuesIn(kButtonCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ButtonListeners, RemovedListenerIsNotCalledEvenLaterInTheSameClick) {
+// Only the button raises its click; everyone else can only listen.
+template <class Stream>
+concept CanEmit = requires(Stream& stream) { stream.Emit(); };
+static_assert(!CanEmit<platform::EventStream<platform::Unit, Button>>);
+static_assert(CanEmit<platform::EventStream<platform::Unit>>);
+
+TEST(ButtonListeners, EndWhenDisposedEvenLaterInTheSameClickOrWithTheirObject) {
   platform::World world;
   auto& button = world.CreateObject("B").AddComponent<Button>();
+  GameObject& listener = world.CreateObject("Listener");
   std::vector<int> order;
-  uint64_t second = 0;
-  button.OnClick().Add([&] {
+  platform::Subscription second;
+  auto first = button.OnClick().Subscribe([&] {
     order.push_back(1);
-    button.OnClick().Remove(second);
+    second.Dispose();
   });
-  second = button.OnClick().Add([&] { order.push_back(2); });
-  button.OnClick().Add([&] { order.push_back(3); });
+  second = button.OnClick().Subscribe([&] { order.push_back(2); });
+  button.OnClick().Subscribe([&] { order.push_back(3); }).AddTo(listener);
   button.Click();
+  world.Destroy(listener);
+  world.StepFrames(1);
   button.Click();
-  EXPECT_EQ(order, (std::vector<int>{1, 3, 1, 3}));
+  EXPECT_EQ(order, (std::vector<int>{1, 3, 1}));
 }
-
 class NameEntry : public UiFixture {
  protected:
   void SetUp() override {
@@ -85,8 +93,8 @@ class NameEntry : public UiFixture {
     field->SetTextComponent(label);
     field->SetPlaceholder(placeholder);
     field->SetCharacterLimit(6);
-    field->OnValueChanged().Add([this](const std::string& t) { changes.push_back(t); });
-    field->OnEndEdit().Add([this](const std::string& t) { ends.push_back(t); });
+    field->OnValueChanged().Subscribe([this](const std::string& t) { changes.push_back(t); }).AddTo(*field);
+    field->OnEndEdit().Subscribe([this](const std::string& t) { ends.push_back(t); }).AddTo(*field);
     Box("Elsewhere", {0, 300}, {100, 100});
   }
   TextInput& text() { return world().Service<TextInput>(); }

@@ -97,7 +97,7 @@ TEST_F(UiContent, TemplateBuildsAWorkingScreen) {
   EXPECT_EQ(corners[2], platform::Vec3(420, 180, 0));
 
   int clicks = 0;
-  start.GetComponent<platform::ui::Button>()->OnClick().Add([&] { ++clicks; });
+  auto subscription = start.GetComponent<platform::ui::Button>()->OnClick().Subscribe([&] { ++clicks; });
   platform::ui::Tap(world(), platform::ui::ScreenCenter(start));
   Frames(1);
   EXPECT_EQ(clicks, 1);
