@@ -1,5 +1,7 @@
 #include "app/ContentChecks.h"
 
+#include "app/AuthoringChecks.h"
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -348,6 +350,8 @@ ContentReport CheckAllContent(platform::World& world) {
     if (doc.is_discarded()) continue;
     CheckFinalRecords(doc, file, "", report.warnings);
     CheckLogicCycles(ChainReader(registry).Read(doc), file, report);
+    CheckFlagTraps(ReadStageModel(doc, [&](const std::string& type) { return IsLogicType(registry, type); }), file,
+                   report.warnings);
   }
   return report;
 }

@@ -37,8 +37,9 @@ constexpr const char* kFontSetting = "render.fontFile";
 /// The headless demo: plays this script when the program is given nothing else to do.
 constexpr const char* kDemoScript = "plays/stage1-clear.json";
 
-int Validate(platform::World& world) {
-  const ContentReport report = CheckAllContent(world);
+int Validate(platform::World& world, const Options& options) {
+  ContentReport report = CheckAllContent(world);
+  if (options.solveStage != 0) CheckStagesClear(options, report);
   for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
   for (const std::string& problem : report.problems) std::printf("error: %s\n", problem.c_str());
   std::printf("%zu files checked, %zu problems, %zu warnings\n", report.filesChecked, report.problems.size(),
@@ -86,7 +87,7 @@ int RunGame(const Options& options) {
     std::fprintf(stderr, "hakoniwa: %s\n", prepared.Message().c_str());
     return 1;
   }
-  if (options.validate) return Validate(world);
+  if (options.validate) return Validate(world, options);
   if (auto settings = OpenSettings(world, options); !settings) {
     std::fprintf(stderr, "hakoniwa: %s\n", settings.Message().c_str());
     return 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentChecks.h"
 
 namespace app {
 
@@ -14,6 +15,9 @@ std::vector<int> StageNumbers(const std::filesystem::path& contentDir);
 /// --solve: search the stage(s), print the reports and the clearing script. Exit code 0 when
 /// every stage searched can be cleared, 1 when one cannot, 2 on bad input.
 int RunSolve(const Options& options);
+
+/// --validate --solve: search the stage(s) and add a problem for each that cannot be cleared.
+void CheckStagesClear(const Options& options, ContentReport& report);
 
 /// --graph: write the stage's event graph. Exit code 0, or 2 on bad input.
 int RunGraph(const Options& options);

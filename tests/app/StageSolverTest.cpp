@@ -105,6 +105,22 @@ TEST(StageSolverTest, AStageWhoseClearNeverComesIsReportedAsSuch) {
   EXPECT_NE(app::DescribeReport(*report).find("cannot be cleared"), std::string::npos);
 }
 
+TEST(StageSolverTest, ValidateWithSolveReportsAStageWithoutAClearAtItsEventTable) {
+  EditedContent content(1, R"("EachFlag": 5, "State": "CLEAR")", R"("EachFlag": 5, "State": "PLAY")");
+  app::Options options;
+  options.contentDir = content.Root().string();
+  options.solveStage = app::kAllStages;
+  app::ContentReport report;
+  app::CheckStagesClear(options, report);
+  ASSERT_EQ(report.problems.size(), 1u);  // stages 2 and 3 are as shipped
+  EXPECT_EQ(report.problems[0].rfind("resources/Prefabs/Stage/Stage1.json:/objects/0/components/2/fields/FlagInfos: "
+                                     "no sequence of taps, drops and waits clears this stage",
+                                     0),
+            0u)
+      << report.problems[0];
+  EXPECT_NE(report.problems[0].find("give a record State CLEAR"), std::string::npos);
+}
+
 TEST(StageSolverTest, ALimitStopsTheSearchAndSaysWhichOne) {
   app::SolveLimits limits;
   limits.maxStates = 3;
