@@ -718,13 +718,27 @@ bool Animator::StartTransition(int layer, const AnimatorTransition& transition, 
   return Fire(Hook::Enter, layer, run.next, generation);
 }
 
+std::shared_ptr<const Animator::Listeners> Animator::CurrentListeners() {
+  const GameObject& object = GetGameObject();
+  if (m_listeners && m_listenersVersion == object.ComponentsVersion()) return m_listeners;
+  auto lists = std::make_shared<Listeners>();
+  for (const auto& c : object.Components()) {
+    Component* component = c.get();
+    if (auto* l = dynamic_cast<AnimatorMoveListener*>(component)) lists->move.emplace_back(l, component);
+    if (auto* l = dynamic_cast<AnimatorIKListener*>(component)) lists->ik.emplace_back(l, component);
+    if (auto* l = dynamic_cast<AnimationEventListener*>(component)) lists->events.emplace_back(l, component);
+  }
+  m_listeners = std::move(lists);
+  m_listenersVersion = object.ComponentsVersion();
+  return m_listeners;
+}
+
 void Animator::DispatchEvents(const std::vector<const AnimationEvent*>& events, uint64_t generation) {
   if (events.empty()) return;
-  const std::vector<AnimationEventListener*> listeners = GetGameObject().GetComponents<AnimationEventListener>();
+  const std::shared_ptr<const Listeners> lists = CurrentListeners();
   for (const AnimationEvent* e : events) {
-    for (AnimationEventListener* listener : listeners) {
-      const auto* component = dynamic_cast<const Component*>(listener);
-      if (component && !component->IsActiveAndEnabled()) continue;
+    for (const auto& [listener, component] : lists->events) {
+      if (!component->IsActiveAndEnabled()) continue;
       listener->OnAnimationEvent(*e);
       if (m_generation != generation) return;
     }
@@ -733,9 +747,9 @@ void Animator::DispatchEvents(const std::vector<const AnimationEvent*>& events, 
 
 void Animator::DeliverRootMotion(uint64_t generation) {
   bool taken = false;
-  for (AnimatorMoveListener* listener : GetGameObject().GetComponents<AnimatorMoveListener>()) {
-    const auto* component = dynamic_cast<const Component*>(listener);
-    if (component && !component->IsActiveAndEnabled()) continue;
+  const std::shared_ptr<const Listeners> lists = CurrentListeners();
+  for (const auto& [listener, component] : lists->move) {
+    if (!component->IsActiveAndEnabled()) continue;
     taken = true;
     listener->OnAnimatorMove(*this);
     if (m_generation != generation) return;

@@ -27,6 +27,10 @@
 
 namespace platform {
 
+class AnimationEventListener;
+class AnimatorIKListener;
+class AnimatorMoveListener;
+
 enum class AnimatorUpdateMode {
   Normal,          ///< each frame, scaled time
   AnimatePhysics,  ///< each physics step, the fixed step
@@ -288,6 +292,15 @@ class Animator final : public Component {
   float StateSpeed(int layer, int state) const;
   bool Fire(Hook hook, int layer, const StateRun& run, uint64_t generation);
   AnimatorStateInfo MakeInfo(int layer, const StateRun& run) const;
+  /// The object's listeners of each kind (with the component each one is), read again when its
+  /// component list changes. Held by a pointer that a pass keeps, so a listener that adds or
+  /// removes components does not pull the list from under the loop calling it.
+  struct Listeners {
+    std::vector<std::pair<AnimatorMoveListener*, const Component*>> move;
+    std::vector<std::pair<AnimatorIKListener*, const Component*>> ik;
+    std::vector<std::pair<AnimationEventListener*, const Component*>> events;
+  };
+  std::shared_ptr<const Listeners> CurrentListeners();
   void DispatchEvents(const std::vector<const AnimationEvent*>& events, uint64_t generation);
   void DeliverRootMotion(uint64_t generation);
   RootMotionDelta StateMotion(int layer, const StateRun& run) const;
@@ -332,6 +345,8 @@ class Animator final : public Component {
   HumanoidRig m_rig;
   bool m_inIKPass = false;
   mutable std::unordered_set<int> m_warned;
+  std::shared_ptr<const Listeners> m_listeners;
+  uint64_t m_listenersVersion = 0;
 };
 
 }  // namespace platform

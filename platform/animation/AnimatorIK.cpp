@@ -61,9 +61,9 @@ void Animator::RunIKPass(uint64_t generation) {
     if (!m_controller->Layers()[static_cast<size_t>(layer)].ikPass) continue;
     m_rig.BeginPass();
     m_inIKPass = true;
-    for (AnimatorIKListener* listener : GetGameObject().GetComponents<AnimatorIKListener>()) {
-      const auto* component = dynamic_cast<const Component*>(listener);
-      if (component && !component->IsActiveAndEnabled()) continue;
+    const std::shared_ptr<const Listeners> lists = CurrentListeners();
+    for (const auto& [listener, component] : lists->ik) {
+      if (!component->IsActiveAndEnabled()) continue;
       listener->OnAnimatorIK(*this, layer);
       if (m_generation != generation) {
         m_inIKPass = false;

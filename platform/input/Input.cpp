@@ -156,22 +156,35 @@ bool Input::IsHeld(const InputControl& control) const {
 }
 
 void Input::UpdateButtons() {
-  // Every name that has a source now, plus every name that had one (so it can report Up).
-  NameSet names;
-  for (const auto& [name, controls] : m_keyMap.buttons) names.insert(name);
-  for (const auto& [name, state] : m_injectedButtons) names.insert(name);
-  for (const auto& [name, state] : m_buttons) names.insert(name);
-
-  for (const std::string& name : names) {
+  // One walk in name order over the key map, the injected buttons and the states kept so far
+  // (all three sorted alike): every name that has a source now, plus every name that had one
+  // (so it can report Up). No set of names is built, nothing is allocated once all are known.
+  auto bound = m_keyMap.buttons.begin();
+  auto injected = m_injectedButtons.begin();
+  auto kept = m_buttons.begin();
+  while (bound != m_keyMap.buttons.end() || injected != m_injectedButtons.end() || kept != m_buttons.end()) {
+    const std::string* name = nullptr;
+    if (bound != m_keyMap.buttons.end()) name = &bound->first;
+    if (injected != m_injectedButtons.end() && (!name || injected->first < *name)) name = &injected->first;
+    if (kept != m_buttons.end() && (!name || kept->first < *name)) name = &kept->first;
+    const bool isBound = bound != m_keyMap.buttons.end() && bound->first == *name;
+    const bool isInjected = injected != m_injectedButtons.end() && injected->first == *name;
     bool level = false;
-    if (auto it = m_keyMap.buttons.find(name); it != m_keyMap.buttons.end()) {
-      level = std::any_of(it->second.begin(), it->second.end(), [this](const auto& c) { return IsHeld(c); });
+    if (isBound) {
+      level = std::any_of(bound->second.begin(), bound->second.end(), [this](const auto& c) { return IsHeld(c); });
     }
-    if (auto it = m_injectedButtons.find(name); it != m_injectedButtons.end()) level = level || it->second.held;
-    ControlState& s = m_buttons[name];
-    s.down = level && !s.held;
-    s.up = !level && s.held;
-    s.held = level;
+    if (isInjected) level = level || injected->second.held;
+    ControlState* s = nullptr;
+    if (kept != m_buttons.end() && kept->first == *name) {
+      s = &(kept++)->second;
+    } else {
+      s = &m_buttons.emplace_hint(kept, *name, ControlState{})->second;
+    }
+    s->down = level && !s->held;
+    s->up = !level && s->held;
+    s->held = level;
+    if (isBound) ++bound;
+    if (isInjected) ++injected;
   }
 }
 
