@@ -2,9 +2,12 @@
 // ceiling), against one step of Bullet's own kinematic character controller walking through
 // the same course. Ours is a whole frame of the World with one physics step in it: the
 // character's step and its abilities' checks, its physics-mode Animator and root motion, the
-// rest of the course's behaviours and the simulation. The baseline is a Bullet world holding
-// the course's static boxes and a kinematic character controller of the same capsule, stepped
-// once. Counters: ours_ns and raw_ns per step, ratio = ours / raw.
+// rest of the course's behaviours and the simulation. The baseline is what a Bullet user would
+// write for the same course: a world with the same broadphase settings as ours (bounds of
+// sleeping things left alone), the course's static boxes, its two moving platforms as kinematic
+// bodies moved the same way each step, its damage volume as a ghost object whose overlaps are
+// read each step, and a kinematic character controller of the same capsule, stepped once.
+// Counters: ours_ns and raw_ns per step, ratio = ours / raw; the label gives the goal.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -12,6 +15,7 @@
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "app/GameSetup.h"
 #include "character/CharacterInputManager.h"
 #include "character/CrawlAbility.h"
+#include "character/PingPongMover.h"
 #include "character/ThirdPersonSystem.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -37,16 +42,38 @@ struct RawCourse {
   explicit RawCourse(World& course)
       : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
     world.setGravity(btVector3(0, -19.6f, 0));
+    world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
     for (BoxCollider* box : course.FindObjectsOfType<BoxCollider>()) {
-      if (box->IsTrigger() || box->AttachedRigidbody()) continue;
       const Transform& t = box->GetTransform();
       const Vec3 half = box->Size() * t.LossyScale() * 0.5f;
       shapes.push_back(std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z)));
-      auto object = std::make_unique<btCollisionObject>();
       const Quat q = t.Rotation();
       const Vec3 c = box->WorldCenter();
-      object->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(c.x, c.y, c.z)));
+      const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(c.x, c.y, c.z));
+      if (box->IsTrigger()) {
+        volume.setCollisionShape(shapes.back().get());
+        volume.setWorldTransform(pose);
+        volume.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        world.addCollisionObject(&volume, btBroadphaseProxy::SensorTrigger,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        continue;
+      }
+      if (Rigidbody* body = box->AttachedRigidbody()) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shapes.back().get());
+        auto platform = std::make_unique<btRigidBody>(info);
+        platform->setCollisionFlags(platform->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        platform->setActivationState(DISABLE_DEACTIVATION);
+        platform->setWorldTransform(pose);
+        world.addRigidBody(platform.get());
+        auto* mover = body->GetGameObject().GetComponent<game::PingPongMover>();
+        platforms.push_back({platform.get(), pose, mover ? mover->m_Offset : Vec3(0.0f),
+                             mover ? mover->m_Period : 0.0f, mover ? 0.0f : 30.0f});
+        objects.push_back(std::move(platform));
+        continue;
+      }
+      auto object = std::make_unique<btCollisionObject>();
+      object->setWorldTransform(pose);
       object->setCollisionShape(shapes.back().get());
       world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -64,13 +91,37 @@ struct RawCourse {
   ~RawCourse() {
     world.removeAction(controller.get());
     world.removeCollisionObject(&ghost);
+    if (volume.getBroadphaseHandle()) world.removeCollisionObject(&volume);
     for (auto& object : objects) world.removeCollisionObject(object.get());
   }
   void Reset() { controller->warp(btVector3(0, 0.9f, 0)); }
   void Step() {
+    // The platforms as the course moves them: one back and forth, one turning.
+    elapsed += kStep;
+    for (Platform& p : platforms) {
+      btTransform pose = p.start;
+      if (p.period > 0.0f) {
+        const float share = 0.5f - 0.5f * std::cos(2.0f * 3.14159265f * elapsed / p.period);
+        pose.setOrigin(pose.getOrigin() + btVector3(p.offset.x, p.offset.y, p.offset.z) * share);
+      } else {
+        pose.setRotation(btQuaternion(btVector3(0, 1, 0), p.degreesPerSecond * elapsed * 3.14159265f / 180.0f) *
+                         pose.getRotation());
+      }
+      p.body->setWorldTransform(pose);
+    }
     controller->setWalkDirection(btVector3(0, 0, 4.0f * kStep));  // the walk's 4 units/s
     world.stepSimulation(kStep, 0, kStep);
+    // What is in the damage volume.
+    overlapping += volume.getNumOverlappingObjects();
   }
+
+  struct Platform {
+    btRigidBody* body;
+    btTransform start;
+    Vec3 offset;
+    float period;
+    float degreesPerSecond;
+  };
 
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
@@ -80,6 +131,10 @@ struct RawCourse {
   btGhostPairCallback ghostPairs;
   btCapsuleShape capsule{0.3f, 1.2f};
   btPairCachingGhostObject ghost;
+  btGhostObject volume;
+  std::vector<Platform> platforms;
+  float elapsed = 0.0f;
+  int64_t overlapping = 0;
   std::unique_ptr<btKinematicCharacterController> controller;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
@@ -150,6 +205,9 @@ void CharacterStep(benchmark::State& state, Motion motion) {
   state.counters["ours_ns"] = oursNs / static_cast<double>(steps);
   state.counters["raw_ns"] = rawNs / static_cast<double>(steps);
   state.counters["ratio"] = rawNs > 0.0 ? oursNs / rawNs : 0.0;
+  state.counters["platforms"] = static_cast<double>(raw.platforms.size());
+  benchmark::DoNotOptimize(raw.overlapping);
+  state.SetLabel("goal: ratio <= 1.0");
 }
 
 void Idle(benchmark::State& state) { CharacterStep(state, Motion::Idle); }
