@@ -189,6 +189,33 @@ TEST_F(LedgeClimbing, ShimmyingWhileHangingStopsAtTheEndInTheHangIdle) {
   EXPECT_TRUE(InState("Climb.Hang Idle")) << Describe();
 }
 
+TEST_F(LedgeClimbing, ALayer21PieceOfTheSameLedgeCountsAsItsContinuation) {
+  MakeCourse({0, 0, -2.5f});
+  // One body, 0.2 deep (nothing round its ends): the ledge itself (x -2..1) and, beyond its end,
+  // a piece on layer 21 (x 1..3).
+  platform::GameObject& bridge = world().CreateObject("Bridge");
+  bridge.AddComponent<platform::Rigidbody>().SetKinematic(true);
+  const auto part = [&](const char* name, float x0, float x1, int layer) -> platform::BoxCollider& {
+    platform::GameObject& piece = world().CreateObject(name, &bridge.GetTransform());
+    piece.SetLayer(layer);
+    piece.GetTransform().SetPosition({0.5f * (x0 + x1), 1.25f, 1.1f});
+    auto& box = piece.AddComponent<platform::BoxCollider>();
+    box.SetSize({x1 - x0, 2.5f, 0.2f});
+    return box;
+  };
+  part("Ledge", -2, 1, kLedgeLayer);
+  platform::BoxCollider& piece = part("Continuation", 1, 3, kContinuationLayer);
+  ASSERT_TRUE(JumpAtWall()) << Describe();
+  SettleOnLedge();
+  PlaceAt({0.7f, 1.0f, 0.7f});
+  EXPECT_TRUE(climbing().CanClimbSide(1.0f, true)) << "the ledge goes on through the layer-21 piece";
+  EXPECT_FALSE(climbing().m_FixingSidePosition);
+  piece.SetEnabled(false);
+  EXPECT_FALSE(climbing().CanClimbSide(1.0f, true)) << "without it the ledge ends at x = 1";
+  EXPECT_TRUE(climbing().m_FixingSidePosition);
+  EXPECT_NEAR(climbing().m_SideTargetFixPos.x, 0.75f, 0.01f) << "0.25 short of the end face";
+}
+
 TEST_F(LedgeClimbing, OutsideCornerTurnsOntoTheSideFace) {
   MakeCourse({0, 0, -2.5f});
   AddWall("Block", 1.0f, 2.5f, 4.0f, 1.0f);
