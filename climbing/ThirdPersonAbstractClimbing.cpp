@@ -278,10 +278,14 @@ bool ThirdPersonAbstractClimbing::FreeAboveLedge() {
   const bool ground = physics.Raycast(probes.groundOrigin, -kUp, probes.groundLength, platform::kAllLayers,
                                       QueryTriggerInteraction::Ignore)
                           .has_value();
-  const bool obstacle = physics
-                            .CapsuleCast(probes.obstacle.a, probes.obstacle.b, m_CastCapsuleRadius,
-                                         probes.obstacleDirection, probes.obstacleLength, m_ObstacleMask)
-                            .has_value();
+  // A cast does not report what it starts inside of, so an overhang the capsule already
+  // overlaps (a wall going on above the ledge) is asked for separately.
+  const bool obstacle =
+      physics.CheckCapsule(probes.obstacle.a, probes.obstacle.b, m_CastCapsuleRadius, m_ObstacleMask) ||
+      physics
+          .CapsuleCast(probes.obstacle.a, probes.obstacle.b, m_CastCapsuleRadius, probes.obstacleDirection,
+                       probes.obstacleLength, m_ObstacleMask)
+          .has_value();
   return ground && !obstacle;
 }
 

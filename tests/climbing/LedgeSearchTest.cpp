@@ -118,6 +118,13 @@ TEST_F(LedgeSearch, RoomAboveTheLedge) {
   world().Destroy(crate);
   Step();
 
+  // A wall going on above the ledge, its face 0.1 out over the ledge's: the capsule that would
+  // climb over starts inside it, and that is no room either.
+  platform::GameObject& upper = AddBox("Upper", {0, 4.5f, 1.4f}, {6, 4, 1}, 0);
+  EXPECT_FALSE(climbing().FreeAboveLedge());
+  world().Destroy(upper);
+  Step();
+
   // A thin wall: nothing to stand on 2 rc beyond the edge.
   world().Destroy(wall);
   AddWall("Thin", 1.0f, 2.5f, 6.0f, 0.3f);
