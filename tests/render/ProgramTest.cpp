@@ -44,11 +44,13 @@ TEST_F(MenuTest, TheStageButtonOpensTheStageGame) {
 TEST_F(MenuTest, EachButtonIsBoundToASceneThatExists) {
   const auto* menu = m_world.FindObjectOfType<game::ChangeLevel>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->bindings.size(), 2u);
+  ASSERT_EQ(menu->bindings.size(), 3u);
   EXPECT_EQ(menu->bindings[0].button->GetGameObject().Name(), "StageButton");
   EXPECT_EQ(menu->bindings[0].scene, "Main");
   EXPECT_EQ(menu->bindings[1].button->GetGameObject().Name(), "ArenaButton");
   EXPECT_EQ(menu->bindings[1].scene, "main");
+  EXPECT_EQ(menu->bindings[2].button->GetGameObject().Name(), "ClimbButton");
+  EXPECT_EQ(menu->bindings[2].scene, "ClimbCourse");
   for (const auto& binding : menu->bindings) {
     const std::string file = m_world.Service<platform::Resources>().SceneFileName(binding.scene);
     EXPECT_TRUE(fs::exists(kContent / "scenes" / (file + ".json"))) << binding.scene;
