@@ -3,8 +3,8 @@
 // template loads, the registrations are consistent, and stage data that would leave the game
 // unplayable is flagged: final records that keep input off, and logic chains that come back
 // round (an error when every step of the circle continues at once, so the chain would never
-// end; a warning when a step waits, so the script repeats for ever). These read the files'
-// JSON (ids and references by id) and create nothing.
+// end; a warning when a step waits, so the script repeats for ever), and the flag traps of
+// AuthoringChecks. These read the files' JSON (ids and references by id) and create nothing.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,10 @@
 #include "app/StageSolver.h"
 
+#include "app/FrameClock.h"
+#include "app/GameSetup.h"
+#include "app/PlayScript.h"
+#include "platform/core/World.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -208,6 +213,17 @@ json ScriptTo(const std::vector<Node>& nodes, size_t index, const StageRun& star
 
 }  // namespace
 
+std::string CheckScript(const std::filesystem::path& contentDir, const json& script) {
+  auto parsed = ParsePlayScript(script.dump(), "the clearing script");
+  if (!parsed) return parsed.Message();
+  platform::World world;
+  if (auto prepared = PrepareWorld(world, contentDir); !prepared) return prepared.Message();
+  world.Service<FrameClock>();
+  if (auto loaded = world.LoadSceneNow(parsed->scene); !loaded) return loaded.Message();
+  auto played = RunPlayScript(world, *parsed, StageRun::kFrameSeconds);
+  return played ? std::string() : played.Message();
+}
+
 bool CanFork() {
 #if HAKONIWA_SOLVER_FORKS
   return true;
@@ -249,8 +265,9 @@ platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir
     }
     if (elapsed() >= limits.maxSeconds) {
       report.complete = false;
-      report.limitMessage = "stopped at the time limit of " + std::to_string(limits.maxSeconds) +
-                            " s (set it with --max-seconds)";
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", limits.maxSeconds);
+      report.limitMessage = std::string("stopped at the time limit of ") + seconds + " s (set it with --max-seconds)";
       break;
     }
     const size_t index = waiting.front();
@@ -297,6 +314,8 @@ platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir
     report.cleared = true;
     report.clearActions = ActionsTo(nodes, *clear);
     report.clearScript = ScriptTo(nodes, *clear, start);
+    report.seconds = elapsed();
+    report.scriptProblem = CheckScript(contentDir, report.clearScript);
   }
   for (const std::string& label : endingOrder) {
     report.gameOvers.push_back({label, ActionsTo(nodes, endings.at(label))});
@@ -325,6 +344,11 @@ std::string DescribeReport(const SolveReport& report) {
                 report.seconds > 0 ? static_cast<double>(report.states) / report.seconds : 0.0);
   text += counts;
   if (!report.complete) text += "search incomplete: " + report.limitMessage + "\n";
+  if (report.cleared) {
+    text += report.scriptProblem.empty()
+                ? "the clearing play script was played on a fresh game and passed\n"
+                : "the clearing play script did not pass when played on a fresh game: " + report.scriptProblem + "\n";
+  }
   text += std::to_string(report.gameOvers.size()) + (report.gameOvers.size() == 1 ? " game over" : " game overs") +
           (report.complete ? "" : " found so far") + (report.gameOvers.empty() ? "\n" : ":\n");
   for (const SolveEnding& ending : report.gameOvers) {

@@ -52,6 +52,8 @@ struct SolveReport {
   /// The clearing play script, replayable with --play.
   nlohmann::json clearScript;
   std::vector<SolveEnding> gameOvers;  ///< one per final record, shortest first
+  /// Empty when the clearing script, played on a fresh game, passed; else what failed.
+  std::string scriptProblem;
 };
 
 /// Called about once a second of a long search: states so far, states waiting, depth.
@@ -63,6 +65,10 @@ platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir
                                          const SolveLimits& limits = {},
                                          SolveStrategy strategy = SolveStrategy::Fork,
                                          const SolveProgress& progress = {});
+
+/// Play `script` as --play does, on a fresh World of the content at `contentDir`: empty when
+/// it passes, else what failed.
+std::string CheckScript(const std::filesystem::path& contentDir, const nlohmann::json& script);
 
 /// Whether this system can search with SolveStrategy::Fork.
 bool CanFork();

@@ -87,9 +87,10 @@ int RunSolve(const Options& options) {
       return 2;
     }
     std::fputs(DescribeReport(*report).c_str(), stdout);
-    if (!report->cleared) {
+    // A clear counts once its script has been seen to pass: that is the proof.
+    if (!report->cleared || !report->scriptProblem.empty()) {
       exitCode = 1;
-      continue;
+      if (!report->cleared) continue;
     }
     const std::string script = report->clearScript.dump(1) + "\n";
     if (options.out.empty()) {
@@ -116,7 +117,13 @@ void CheckStagesClear(const Options& options, ContentReport& report) {
       report.problems.push_back(ContentName(stage) + ": the stage cannot be searched: " + solved.Message());
       continue;
     }
-    if (solved->cleared) continue;
+    if (solved->cleared && solved->scriptProblem.empty()) continue;
+    if (solved->cleared) {
+      report.problems.push_back(ContentName(stage) + ": the clearing play script the search found did not pass when " +
+                                "played again (" + solved->scriptProblem +
+                                "); the stage depends on something its state does not show");
+      continue;
+    }
     auto doc = ReadJson(StageTemplateFile(options.contentDir, stage));
     report.problems.push_back(NoClearProblem(doc ? *doc : nlohmann::json::object(), ContentName(stage), *solved));
   }

@@ -77,6 +77,7 @@ TEST_P(ShippedStageTest, CanBeClearedByThePrintedScriptAndLost) {
   EXPECT_TRUE(report->complete) << report->limitMessage;
   EXPECT_GT(report->states, report->clearActions.size());
 
+  EXPECT_EQ(report->scriptProblem, "");
   auto played = Play(report->clearScript);
   EXPECT_TRUE(played.Ok()) << played.Message() << "\n" << report->clearScript.dump(1);
 
