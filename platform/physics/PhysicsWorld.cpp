@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -105,6 +107,13 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   gContactAddedCallback = &OnContactAdded;
   m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+  // The default configuration sends sphere-box pairs through the general convex test; the
+  // arena's resting score objects are exactly such pairs.
+  m_sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  m_boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+  m_boxSphere->m_swapped = true;
+  m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, m_sphereBox.get());
+  m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, m_boxSphere.get());
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
@@ -143,6 +152,8 @@ PhysicsWorld::~PhysicsWorld() {
   m_broadphase.reset();
   m_pairFilter.reset();
   m_dispatcher.reset();
+  m_sphereBox.reset();
+  m_boxSphere.reset();
   m_configuration.reset();
 }
 

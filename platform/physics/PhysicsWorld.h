@@ -31,6 +31,7 @@
 #include "platform/physics/CollisionListener.h"
 #include "platform/physics/RaycastHit.h"
 
+class btCollisionAlgorithmCreateFunc;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
@@ -263,6 +264,9 @@ class PhysicsWorld final : public WorldService {
   bool m_queriesHitTriggers = true;
 
   std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
+  // Sphere-against-box contacts by Bullet's dedicated closed-form test (one per order).
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> m_sphereBox;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> m_boxSphere;
   std::unique_ptr<btCollisionDispatcher> m_dispatcher;
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
