@@ -130,10 +130,10 @@ void ClimbIK::CastHand(const Vec3& reference, float& delta, platform::GameObject
   const Vec3 forward = self.Forward();
   const Vec3 a = reference - kUp * (m_HandCapsuleHeight * 0.5f);
   const Vec3 b = a + kUp * m_HandCapsuleHeight;
-  if (DebugCasts) {
-    platform::DebugDraw& draw = GetWorld().Service<platform::DebugDraw>();
-    draw.Line(a, a + forward * m_DistanceToCast, {0, 0, 1, 1});
-    draw.Line(b, b + forward * m_DistanceToCast, {0, 0, 1, 1});
+  platform::DebugDraw* draw = DebugCasts ? &GetWorld().Service<platform::DebugDraw>() : nullptr;
+  if (draw) {
+    draw->Line(a, a + forward * m_DistanceToCast, {0, 0, 1, 1});
+    draw->Line(b, b + forward * m_DistanceToCast, {0, 0, 1, 1});
   }
   const std::vector<RaycastHit> walls =
       physics.CapsuleCastAll(a, b, m_HandCapsuleRadius, forward, m_DistanceToCast, m_HandLayers);
@@ -143,6 +143,10 @@ void ClimbIK::CastHand(const Vec3& reference, float& delta, platform::GameObject
     if (IsStartOverlap(wall) || wall.hitObject.Get() != CurrentLedge) continue;
     const Vec3 start = wall.point + kUp * m_DistanceToCast - forward * (m_HandCapsuleHeight * 0.5f);
     const Vec3 end = start + forward * m_HandCapsuleHeight;
+    if (draw) {
+      draw->Line(start, start - kUp * (1.5f * m_DistanceToCast), {0, 0, 1, 1});
+      draw->Line(end, end - kUp * (1.5f * m_DistanceToCast), {0, 0, 1, 1});
+    }
     const std::vector<RaycastHit> tops =
         physics.CapsuleCastAll(start, end, 0.1f * m_HandCapsuleRadius, -kUp, 1.5f * m_DistanceToCast, m_HandLayers);
     for (const RaycastHit& top : tops) {

@@ -33,7 +33,7 @@ class ClimbIK : public Modifier, public platform::AnimatorIKListener {
   float m_DistanceToCast = 1.0f;
   /// Layers of the hand casts; every RunIK overwrites them with the ability's climbable mask.
   int32_t m_HandLayers = 0;
-  /// Draw the hand casts' extra debug lines.
+  /// Draw the hand casts as debug lines (window mode; the character template turns it off).
   bool DebugCasts = true;
   bool m_RunHandIK = true;
   /// Hand offset when braced: x sideways (mirrored for the right hand), y the height of the
