@@ -3,6 +3,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "screens/AttributionController.h"
 #include "screens/ChangeLevel.h"
+#include "screens/MenuEntries.h"
 #include "screens/ChangeStagePresenter.h"
 #include "screens/PopupPresenter.h"
 #include "screens/ResultPresenter.h"
@@ -37,6 +38,16 @@ void RegisterScreensComponents(platform::ComponentRegistry& r) {
       .Field("button", &ChangeLevel::Binding::button)
       .Field("scene", &ChangeLevel::Binding::scene);
   r.RegisterComponent<ChangeLevel>().Field("bindings", &ChangeLevel::bindings);
+  r.RegisterStruct<MenuEntries::Entry>("MenuEntries.Entry")
+      .Field("name", &MenuEntries::Entry::name)
+      .Field("label", &MenuEntries::Entry::label)
+      .Field("scene", &MenuEntries::Entry::scene)
+      .Field("color", &MenuEntries::Entry::color);
+  r.RegisterComponent<MenuEntries>()
+      .Field("m_ButtonTemplate", &MenuEntries::m_ButtonTemplate)
+      .Field("m_Entries", &MenuEntries::m_Entries)
+      .Field("m_Spacing", &MenuEntries::m_Spacing)
+      .Range(0, 10000);
   r.RegisterComponent<AttributionController>();
 }
 

@@ -247,6 +247,14 @@ def stick_knob(c):
     c.fill(ellipse(40, 36, 10, 7), (1, 1, 1, 0.9))
 
 
+def round_button(c):
+    # An on-screen action button: a white disc with a darker rim and a soft drop, tinted per
+    # action by its image colour.
+    c.fill(ellipse(64, 67, 60), (0, 0, 0, 0.22))
+    c.fill(ellipse(64, 62, 58), (1, 1, 1, 0.85), (1, 1, 1, 1.0), 5)
+    c.fill(ellipse(64, 54, 40, 26), (1, 1, 1, 0.35))
+
+
 def emblem(c):
     # A garden in a box: the box, a hill, a tree and a little house.
     c.fill(poly((20, 70), (100, 40), (180, 70), (100, 100)), "#9bd46a", INK)
@@ -491,6 +499,7 @@ SPRITES = {
     "UI/emblem": (200, 160, emblem),
     "UI/stick_base": (240, 240, stick_base),
     "UI/stick_knob": (100, 100, stick_knob),
+    "UI/round_button": (128, 128, round_button),
     "Stage1/desk": (300, 190, desk),
     "Stage1/drawer_closed": (200, 70, drawer_closed),
     "Stage1/drawer_open": (200, 90, drawer_open),

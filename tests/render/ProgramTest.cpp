@@ -1,5 +1,5 @@
 // The program's window side as a player meets it: the menu a window opens on leads to the
-// stage game and the arena, and --screenshot writes the frame of a scene without a display.
+// stage game, the arena and the Playground, and --screenshot writes the frame of a scene without a display.
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -33,24 +33,32 @@ class MenuTest : public ::testing::Test {
   platform::World m_world;
 };
 
-TEST_F(MenuTest, TheStageButtonOpensTheStageGame) {
-  platform::GameObject* button = m_world.Find("Canvas/StageButton");
+struct MenuEntryCase {
+  const char* button;
+  const char* scene;
+};
+
+const MenuEntryCase kEntries[] = {{"StageButton", "Main"},
+                                  {"ArenaButton", "main"},
+                                  {"PlaygroundButton", "Playground"},
+                                  {"ClimbButton", "ClimbCourse"}};
+
+class MenuEntryTest : public MenuTest, public ::testing::WithParamInterface<MenuEntryCase> {};
+
+TEST_P(MenuEntryTest, ATapOpensItsScene) {
+  platform::GameObject* button = m_world.Find(std::string("Canvas/Entries/") + GetParam().button);
   ASSERT_NE(button, nullptr);
   platform::ui::Tap(m_world, platform::ui::ScreenCenter(*button));
   m_world.StepFrames(2);
-  EXPECT_EQ(m_world.ActiveSceneName(), "Main");
+  EXPECT_EQ(m_world.ActiveSceneName(), GetParam().scene);
 }
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuEntryTest, ::testing::ValuesIn(kEntries));
 
 TEST_F(MenuTest, EachButtonIsBoundToASceneThatExists) {
   const auto* menu = m_world.FindObjectOfType<game::ChangeLevel>();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->bindings.size(), 3u);
-  EXPECT_EQ(menu->bindings[0].button->GetGameObject().Name(), "StageButton");
-  EXPECT_EQ(menu->bindings[0].scene, "Main");
-  EXPECT_EQ(menu->bindings[1].button->GetGameObject().Name(), "ArenaButton");
-  EXPECT_EQ(menu->bindings[1].scene, "main");
-  EXPECT_EQ(menu->bindings[2].button->GetGameObject().Name(), "ClimbButton");
-  EXPECT_EQ(menu->bindings[2].scene, "ClimbCourse");
+  ASSERT_GE(menu->bindings.size(), std::size(kEntries));
   for (const auto& binding : menu->bindings) {
     const std::string file = m_world.Service<platform::Resources>().SceneFileName(binding.scene);
     EXPECT_TRUE(fs::exists(kContent / "scenes" / (file + ".json"))) << binding.scene;
