@@ -28,7 +28,7 @@ constexpr int kDefaultHeadlessFrames = 600;
 constexpr const char* kDefaultScene = "Main";
 /// Where a window opens when no scene is named: the menu that leads to the stage game and
 /// the arena.
-constexpr const char* kDefaultWindowScene = "Menu";
+constexpr const char* kDefaultWindowScene = kMenuScene;
 /// Frames a --screenshot run renders when --frames does not say.
 constexpr int kDefaultScreenshotFrames = 1;
 /// Settings key of the font file for texts that name none; empty or absent: the system's

@@ -15,6 +15,13 @@ namespace app {
 
 using platform::render::WindowEvent;
 
+bool ReturnToMenuOnEscape(platform::World& world, const WindowEvent& event) {
+  if (event.kind != WindowEvent::Kind::KeyDown || event.key != platform::Key::Escape) return false;
+  if (world.ActiveSceneName() == kMenuScene) return false;
+  world.LoadScene(kMenuScene);
+  return true;
+}
+
 platform::Result<std::unique_ptr<GameWindow>> GameWindow::Open(platform::World& world, Mode mode,
                                                                const std::filesystem::path& fontFile) {
   std::unique_ptr<GameWindow> game(new GameWindow(world, mode));
@@ -89,6 +96,7 @@ void GameWindow::RunInteractive(int frames) {
     if (!Pump(events)) break;
     for (const WindowEvent& event : events) {
       if (event.kind == WindowEvent::Kind::KeyDown && event.key == platform::Key::F3) m_showOverlay = !m_showOverlay;
+      ReturnToMenuOnEscape(*m_world, event);
       m_bridge.Apply(event);
     }
     const Clock::time_point now = Clock::now();

@@ -22,6 +22,13 @@ class World;
 
 namespace app {
 
+/// The scene Escape and the on-screen back buttons lead to.
+inline constexpr const char* kMenuScene = "Menu";
+
+/// Escape in a window: back to the Menu from any other scene (loaded at the end of the frame).
+/// True when it asked for the Menu.
+bool ReturnToMenuOnEscape(platform::World& world, const platform::render::WindowEvent& event);
+
 class GameWindow {
  public:
   enum class Mode { Interactive, Watch, Capture };

@@ -2,6 +2,7 @@
 
 #include "character/AnimatorManager.h"
 #include "character/BlobShadow.h"
+#include "character/CameraDragArea.h"
 #include "character/CharacterInputManager.h"
 #include "character/GlobalEvents.h"
 #include "character/InputReference.h"
@@ -74,6 +75,11 @@ void RegisterOnScreenControls(platform::ComponentRegistry& r) {
       .Field("InvertY", &MobileJoystick::InvertY)
       .Field("m_BackgroundRect", &MobileJoystick::m_BackgroundRect)
       .Field("m_HandleStickRect", &MobileJoystick::m_HandleStickRect);
+  r.RegisterComponent<CameraDragArea>()
+      .Field("m_InputManager", &CameraDragArea::m_InputManager)
+      .Field("m_Sensitivity", &CameraDragArea::m_Sensitivity)
+      .Range(0, 100)
+      .Field("InvertY", &CameraDragArea::InvertY);
   r.RegisterComponent<MobileInputController>()
       .Field("m_Character", &MobileInputController::m_Character)
       .Field("m_AutoTargetCharacter", &MobileInputController::m_AutoTargetCharacter);

@@ -3,8 +3,15 @@
 // pointer events of a frame are collected and written to the button once, in the next frame
 // hook, so a tap shorter than a frame still arrives as a press (and a release) and each edge
 // lasts exactly one frame. Its image is tinted while held.
+//
+// Where the character reads the devices (its manager's manualUpdate is off), the manager's own
+// device read rewrites every button each frame, so a per-frame write from here would race it
+// and whichever ran last would win. There the button presses and releases the named virtual
+// button its InputButton reads instead, and the device read carries the touch to the character
+// together with the keys.
 
 #include <memory>
+#include <string>
 
 #include "character/InputReference.h"
 #include "platform/core/Behaviour.h"
@@ -52,6 +59,11 @@ class MobileButton : public platform::Behaviour,
   void Awake() override;
   /// Each frame: hand the collected events to the button, then tint the image.
   void Update() override;
+
+ private:
+  /// The virtual button to press for a steered character; empty when writing the button.
+  std::string SteeredInputName() const;
+  void Press(bool down);
 };
 
 }  // namespace game

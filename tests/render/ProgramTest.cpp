@@ -8,6 +8,7 @@
 
 #include "app/GameRunner.h"
 #include "app/GameSetup.h"
+#include "app/GameWindow.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -62,6 +63,24 @@ TEST_F(MenuTest, EachButtonIsBoundToASceneThatExists) {
   for (const auto& binding : menu->bindings) {
     const std::string file = m_world.Service<platform::Resources>().SceneFileName(binding.scene);
     EXPECT_TRUE(fs::exists(kContent / "scenes" / (file + ".json"))) << binding.scene;
+  }
+}
+
+// Escape in a window goes back to the Menu from any other scene, and does nothing there.
+TEST_F(MenuTest, EscapeReturnsToTheMenuFromEveryScene) {
+  platform::render::WindowEvent escape;
+  escape.kind = platform::render::WindowEvent::Kind::KeyDown;
+  escape.key = platform::Key::Escape;
+  EXPECT_FALSE(app::ReturnToMenuOnEscape(m_world, escape));
+  for (const char* scene : {"Main", "main", "Playground"}) {
+    ASSERT_TRUE(m_world.LoadSceneNow(scene).Ok()) << scene;
+    m_world.StepFrames(2);
+    platform::render::WindowEvent other = escape;
+    other.key = platform::Key::Q;
+    EXPECT_FALSE(app::ReturnToMenuOnEscape(m_world, other));
+    EXPECT_TRUE(app::ReturnToMenuOnEscape(m_world, escape)) << scene;
+    m_world.StepFrames(1);
+    EXPECT_EQ(m_world.ActiveSceneName(), "Menu") << scene;
   }
 }
 

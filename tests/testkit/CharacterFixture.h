@@ -61,8 +61,10 @@ class CharacterFixture : public WorldFixture {
     FindCharacter();
     ASSERT_TRUE(m_character) << "the Playground has no object tagged Player";
     // The player steers there; these tests drive the input manager as the stage game does,
-    // so the devices stay out of it.
+    // so the devices and the on-screen controls (which rewrite the buttons every frame) stay
+    // out of it.
     input().manualUpdate = true;
+    if (platform::GameObject* controls = world().Find("HUD/Controls")) controls->SetActive(false);
   }
 
   /// A course built in code: flat ground (top at y = 0, layer 14), a main camera looking along
