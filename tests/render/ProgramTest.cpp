@@ -72,7 +72,7 @@ TEST_F(MenuTest, EscapeReturnsToTheMenuFromEveryScene) {
   escape.kind = platform::render::WindowEvent::Kind::KeyDown;
   escape.key = platform::Key::Escape;
   EXPECT_FALSE(app::ReturnToMenuOnEscape(m_world, escape));
-  for (const char* scene : {"Main", "main", "Playground"}) {
+  for (const char* scene : {"Main", "main", "Playground", "ClimbCourse"}) {
     ASSERT_TRUE(m_world.LoadSceneNow(scene).Ok()) << scene;
     m_world.StepFrames(2);
     platform::render::WindowEvent other = escape;
