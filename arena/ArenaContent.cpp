@@ -1,6 +1,7 @@
 #include "arena/ArenaContent.h"
 
 #include "arena/ArenaButton.h"
+#include "arena/ArenaSigns.h"
 #include "arena/ArenaStick.h"
 #include "arena/ArenaSteering.h"
 #include "arena/bestScore.h"
@@ -86,6 +87,14 @@ void RegisterArenaComponents(platform::ComponentRegistry& r) {
       .Range(0, 1000)
       .Field("fieldHalfSize", &ArenaSteering::fieldHalfSize)
       .Range(0, 100000);
+  r.RegisterComponent<ArenaSigns>()
+      .Field("levelText", &ArenaSigns::levelText)
+      .Field("levelUpSign", &ArenaSigns::levelUpSign)
+      .Field("endCaption", &ArenaSigns::endCaption)
+      .Field("eatenText", &ArenaSigns::eatenText)
+      .Field("timeUpText", &ArenaSigns::timeUpText)
+      .Field("signSeconds", &ArenaSigns::signSeconds)
+      .Range(0, 60);
   r.RegisterComponent<ArenaStick>()
       .Field("radius", &ArenaStick::radius)
       .Range(1, 10000)

@@ -2,10 +2,13 @@
 
 #include "tests/arena/ArenaFixture.h"
 
+#include "arena/ArenaSigns.h"
 #include "arena/ArenaStick.h"
 #include "arena/objScore.h"
 #include "platform/input/Input.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -73,5 +76,43 @@ TEST_F(ArenaSceneTest, TheStickKnobFollowsThePush) {
   Frames(1);
   EXPECT_EQ(knob.AnchoredPosition(), platform::Vec2(0.0f));
 }
+
+// The signs of the player's fortunes: the level shown, a sign that pops up and goes when the
+// level rises, and the caption that tells how the match ended.
+TEST_F(ArenaSceneTest, LevelUpShowsASignForAMoment) {
+  Frames(1);
+  auto* signs = world().FindObjectOfType<game::ArenaSigns>();
+  auto* player = world().FindObjectOfType<game::playerControl>();
+  ASSERT_TRUE(signs && player && signs->levelText && signs->levelUpSign);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.1");
+  EXPECT_FALSE(signs->levelUpSign->ActiveSelf());
+  player->score = (*player->scoreLevelCount)[0] + 1;
+  player->scoreAddPlay();
+  Frames(1);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.2");
+  EXPECT_TRUE(signs->levelUpSign->ActiveSelf());
+  Seconds(signs->signSeconds + 0.1);
+  EXPECT_FALSE(signs->levelUpSign->ActiveSelf());
+}
+
+class ArenaEndTest : public ArenaSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArenaEndTest, TheCaptionSaysHowTheMatchEnded) {
+  const bool eaten = GetParam();
+  Frames(1);
+  auto* signs = world().FindObjectOfType<game::ArenaSigns>();
+  auto* player = world().FindObjectOfType<game::playerControl>();
+  auto* match = world().FindObjectOfType<game::gameManage>();
+  ASSERT_TRUE(signs && player && match && signs->endCaption);
+  match->gameOver();
+  player->gameOverDO = eaten;
+  Frames(1);
+  EXPECT_EQ(signs->endCaption->GetText(), eaten ? signs->eatenText : signs->timeUpText);
+  EXPECT_EQ(player->GetGameObject().GetComponent<platform::MeshRenderer>()->Enabled(), !eaten)
+      << "an eaten creature leaves the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ArenaEndTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Eaten" : "TimeUp"; });
 
 }  // namespace
