@@ -68,9 +68,9 @@ TEST_F(StageChains, Stage1TheLockSpringsBeforeTheBoxOpens) {
   EXPECT_GT(WaitForFlag(5, 0.5), 0.15);
   EXPECT_NEAR(Local("Box/Locked").y, rest, 1.0f) << "and lands where it stood";
   EXPECT_FALSE(Shown("Box/Open"));
-  Wait(0.2);
-  EXPECT_TRUE(Shown("Box/Open"));
   EXPECT_TRUE(WaitForStatus(Status::CLEAR, 1.0));
+  EXPECT_TRUE(Shown("Box/Open")) << "the open box takes the locked one's place as the stage is cleared";
+  EXPECT_FALSE(Shown("Box/Locked"));
 }
 
 TEST_F(StageChains, Stage2TheFedLionEatsThenWalksAsideAndTheWayOpens) {

@@ -55,7 +55,7 @@ TEST_F(StageRules, Stage1RefusesTheDrawerBeforeTheNoteAndTheCoinOnTheBox) {
   EXPECT_TRUE(FlagSet(0));
   Wait(1.0);
   EXPECT_FALSE(Shown("Painting"));
-  EXPECT_TRUE(Shown("PaintingFallen"));
+  EXPECT_TRUE(Shown("Note/PaintingFallen"));
   EXPECT_TRUE(Shown("Note"));
 
   // The vase lets its coin roll out; the coin goes into the bar when picked up.
@@ -85,13 +85,12 @@ TEST_F(StageRules, Stage1RefusesTheDrawerBeforeTheNoteAndTheCoinOnTheBox) {
   EXPECT_FALSE(Visible("Main/Canvas/ItemBar/Slot1"));
   EXPECT_EQ(SlotItem(0), 2);
   EXPECT_TRUE(FlagSet(2));
-  // Both delays pass before the box shows open and the stage is cleared.
+  // Both delays pass before the box shows open, as the stage is cleared.
   Wait(0.3);
   EXPECT_FALSE(Shown("Box/Open"));
-  Wait(0.4);
-  EXPECT_TRUE(Shown("Box/Open"));
   EXPECT_EQ(GetStatus(), Status::PLAY);
   EXPECT_TRUE(WaitForStatus(Status::CLEAR, 1.0));
+  EXPECT_TRUE(Shown("Box/Open"));
   EXPECT_FALSE(Shown("Box/Locked"));
 }
 
@@ -170,6 +169,32 @@ TEST_F(StageRules, Stage3HandsOverTheTorchByEventAndRefusesItOnTheVent) {
   EXPECT_EQ(SlotItem(1), -1);
   EXPECT_TRUE(Shown("Vent/Open"));
   EXPECT_TRUE(WaitForStatus(Status::CLEAR, kStage3ClearSeconds));
+}
+
+// While a picture changes (the painting falls, the vase breaks), the old and the new one are
+// never shown in the same frame, and the new one does come.
+TEST_F(StageRules, Stage1NeverShowsAnObjectTwiceWhileItChanges) {
+  StartStage(1);
+  auto watch = [&](const char* before, const char* after, double seconds) {
+    bool changed = false;
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      Frames(1);
+      EXPECT_FALSE(Shown(before) && Shown(after)) << before << " and " << after << " both show in frame " << frame;
+      changed = changed || (Shown(after) && !Shown(before));
+    }
+    EXPECT_TRUE(changed) << after << " takes " << before << "'s place";
+  };
+  Tap("Painting");
+  Wait(0.6);
+  Tap("Painting");
+  Wait(0.6);
+  Tap("Painting");
+  watch("Painting", "Note/PaintingFallen", 1.5);
+  Tap("Vase");
+  Tap("Coin");
+  ClosePopup();
+  Tap("Vase");
+  watch("Vase", "Shards", 2.0);
 }
 
 TEST_F(StageRules, RetryRebuildsTheStageFromItsTemplate) {
