@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/layering/ModuleGraph.h"
@@ -32,6 +33,18 @@ TEST(Layering, PlatformReachesNoGameModule) {
       EXPECT_FALSE(reached.starts_with("game_") || reached == "hakoniwa_game")
           << name << " reaches " << reached << " through its DEPS";
     }
+  }
+}
+
+// A test binary globs only its own folder: a test file in a folder without a CMakeLists.txt
+// (left behind when tests move) would silently never build or run.
+TEST(Layering, EveryTestSourceBelongsToATestBinary) {
+  namespace fs = std::filesystem;
+  const fs::path root = HAKONIWA_SOURCE_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "tests")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".cpp") continue;
+    EXPECT_TRUE(fs::exists(entry.path().parent_path() / "CMakeLists.txt"))
+        << fs::relative(entry.path(), root).string() << " lies in a folder with no CMakeLists.txt: no binary builds it";
   }
 }
 
