@@ -13,12 +13,16 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "character/PingPongMover.h"
+#include "platform/core/DebugDraw.h"
 #include "tests/climbing/ClimbFixture.h"
 
 namespace climbtest {
 namespace {
 
 using platform::Vec3;
+struct Vec2Like {
+  float x, y;
+};
 
 class LedgeClimbing : public ClimbFixture {};
 
@@ -360,9 +364,30 @@ TEST_F(LedgeClimbing, MirroredHandOffsets) {
   EXPECT_NEAR(localX(platform::AvatarIKGoal::LeftHand), left + 0.1f, 1e-3f) << "the left hand moves right";
 }
 
-TEST_F(LedgeClimbing, AJumpBackIsHandedOverToTheClimbJump) {
+struct LetGoCase {
+  const char* name;
+  /// Held on the stick before the jump press.
+  Vec2Like stick;
+  /// The state the press plays, and the jump handed over when it has played.
+  const char* takeOffState;
+  game::ClimbJumpType type;
+  Vec3 direction;
+};
+
+const LetGoCase kLetGos[] = {
+    {"jump back from the look back", {0, -1}, "Climb Down.Jump Back Start", game::ClimbJumpType::Back, {0, 0, -1}},
+    {"hop up where there is no room", {0, 1}, "Climb Up.Hop Up Start", game::ClimbJumpType::Up, {0, 1, 0}},
+    {"hop right from the end of the ledge", {1, 0}, "Climb Right.Hop Start", game::ClimbJumpType::Right, {1, 0, 0}},
+};
+
+class LedgeLetGo : public LedgeClimbing, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(LedgeLetGo, IsHandedOverToTheClimbJump) {
+  const LetGoCase& c = GetParam();
   MakeCourse({0, 0, -2.5f});
-  AddWall("Wall", 1.0f, 2.5f);
+  // A thin wall 4 wide: nothing to stand on at its top, and its right end (a plain end face)
+  // 2 away from where the character grabs it.
+  AddWall("Wall", 1.0f, 2.5f, 4.0f, 0.2f);
   // A character that can jump between climbable places.
   auto& jump = character().AddComponent<game::ClimbJump>();
   jump.Initialize(system(), &ability<game::AnimatorManager>(), &input());
@@ -373,18 +398,35 @@ TEST_F(LedgeClimbing, AJumpBackIsHandedOverToTheClimbJump) {
 
   ASSERT_TRUE(JumpAtWall()) << Describe();
   SettleOnLedge();
-  Stick({0, -1});
-  ASSERT_TRUE(StepUntil([this] { return InState("Climb Down.Look Back"); }, 1.0)) << Describe();
+  Stick({c.stick.x, c.stick.y});
+  StepSecondsOf(c.stick.x > 0 ? 5.0 : 0.5);  // to the end of the ledge for the side hop
   Tap(&game::CharacterInputManager::jumpButton);
+  EXPECT_EQ(climbing().CurrentStatePlaying(), c.takeOffState) << c.name << ": " << Describe();
+  EXPECT_EQ(climbing().m_ClimbJumpType, c.type) << c.name;
   Stick({0, 0});
-  EXPECT_EQ(climbing().CurrentStatePlaying(), "Climb Down.Jump Back Start");
-  ASSERT_TRUE(StepUntil([&] { return jump.Active; }, 1.5)) << Describe();
-  EXPECT_EQ(jump.JumpType(), game::ClimbJumpType::Back);
-  EXPECT_NEAR(jump.m_JumpDirection.z, -1.0f, 1e-3f) << "away from the wall";
-  EXPECT_TRUE(climbing().m_HasJumpFromLedge);
+  ASSERT_TRUE(StepUntil([&] { return jump.Active; }, 1.5)) << c.name << ": " << Describe();
+  EXPECT_EQ(jump.JumpType(), c.type) << c.name;
+  EXPECT_NEAR(platform::math::Distance(jump.m_JumpDirection, c.direction), 0.0f, 1e-3f) << c.name;
+  EXPECT_TRUE(climbing().m_HasJumpFromLedge) << c.name;
   // The flight ends on the ground, and the ledge may be caught again.
-  ASSERT_TRUE(StepUntil([&] { return !jump.Active; }, 3.0)) << Describe();
-  EXPECT_FALSE(climbing().m_HasJumpFromLedge);
+  ASSERT_TRUE(StepUntil([&] { return !jump.Active; }, 3.0)) << c.name << ": " << Describe();
+  EXPECT_FALSE(climbing().m_HasJumpFromLedge) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Ledge, LedgeLetGo, ::testing::ValuesIn(kLetGos));
+
+TEST_F(LedgeClimbing, TheDebugDrawingFollowsDrawGizmos) {
+  MakeCourse({0, 0, -3});
+  AddWall("Wall", 1.0f, 2.5f);
+  auto& draw = world().Service<platform::DebugDraw>();
+  PlaceAt({0, 1.0f, 0.5f});
+  draw.Clear();
+  ASSERT_TRUE(climbing().HasFoundLedge(climbing().frontHit, false));
+  EXPECT_TRUE(draw.Lines().empty());
+  climbing().drawGizmos = true;
+  ASSERT_TRUE(climbing().HasFoundLedge(climbing().frontHit, false));
+  // The sweep's two edges and one line per top probe; the two spheres at the reach.
+  EXPECT_EQ(draw.Lines().size(), 2u + static_cast<size_t>(climbing().m_Iterations));
+  EXPECT_EQ(draw.Spheres().size(), 2u);
 }
 
 }  // namespace
