@@ -5,11 +5,11 @@
 #include "app/PlayScript.h"
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -232,98 +232,133 @@ bool CanFork() {
 #endif
 }
 
+namespace {
+
+/// The breadth-first search over one stage's states, in the steps it takes.
+class StageSearch {
+ public:
+  StageSearch(const std::filesystem::path& contentDir, StageRun& start, const SolveLimits& limits,
+              SolveStrategy strategy)
+      : m_start(start), m_limits(limits), m_strategy(strategy), m_replay(contentDir, start.Stage())
+#if HAKONIWA_SOLVER_FORKS
+        , m_forks(start)
+#endif
+  {
+    m_seen.emplace(start.StateKey(), 0);
+  }
+
+  bool Done() const { return m_waiting.empty(); }
+  size_t States() const { return m_seen.size(); }
+  size_t Waiting() const { return m_waiting.size(); }
+  size_t Depth() const { return m_depth; }
+
+  /// A limit reached, said as the report says it; empty while the search may go on.
+  std::string LimitReached(double seconds) const {
+    if (m_seen.size() >= m_limits.maxStates) {
+      return "stopped at the limit of " + std::to_string(m_limits.maxStates) + " states (set it with --max-states)";
+    }
+    if (seconds >= m_limits.maxSeconds) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", m_limits.maxSeconds);
+      return std::string("stopped at the time limit of ") + text + " s (set it with --max-seconds)";
+    }
+    return {};
+  }
+
+  /// Expand the next waiting state: every action from it, and what each led to.
+  void ExpandNext(size_t& played) {
+    const size_t index = m_waiting.front();
+    m_waiting.pop_front();
+    m_depth = m_nodes[index].depth;
+    for (Outcome& o : Expand(ActionsTo(m_nodes, index), played)) Add(index, o);
+  }
+
+  /// The clear, the game-overs and their ways, into `report`.
+  void Finish(SolveReport& report) const {
+    report.states = m_seen.size();
+    if (m_clear) {
+      report.cleared = true;
+      report.clearActions = ActionsTo(m_nodes, *m_clear);
+      report.clearScript = ScriptTo(m_nodes, *m_clear, m_start);
+    }
+    for (const auto& [label, node] : m_endings) report.gameOvers.push_back({label, ActionsTo(m_nodes, node)});
+  }
+
+ private:
+  std::vector<Outcome> Expand(const std::vector<StageAction>& path, size_t& played) {
+#if HAKONIWA_SOLVER_FORKS
+    if (m_strategy == SolveStrategy::Fork) {
+      if (auto forked = m_forks.Expand(path, played)) return std::move(*forked);
+    }
+#endif
+    return m_replay.Expand(path, played);
+  }
+
+  /// A new state is kept; a clear or a game over ends its way, anything else waits its turn.
+  void Add(size_t parent, Outcome& o) {
+    if (m_seen.count(o.key)) return;
+    const size_t child = m_nodes.size();
+    m_seen.emplace(o.key, child);
+    m_nodes.push_back({parent, o.action, std::move(o.steps), m_nodes[parent].depth + 1});
+    if (o.status == GameStatus::CLEAR) {
+      if (!m_clear) m_clear = child;
+    } else if (o.status == GameStatus::GAMEOVER) {
+      const bool known = std::any_of(m_endings.begin(), m_endings.end(), [&](const auto& e) { return e.first == o.ending; });
+      if (!known) m_endings.emplace_back(o.ending, child);
+    } else {
+      m_waiting.push_back(child);
+    }
+  }
+
+  StageRun& m_start;
+  SolveLimits m_limits;
+  SolveStrategy m_strategy;
+  ReplayExpander m_replay;
+#if HAKONIWA_SOLVER_FORKS
+  ForkExpander m_forks;
+#endif
+  std::vector<Node> m_nodes = std::vector<Node>(1);
+  std::unordered_map<std::string, size_t> m_seen;
+  std::deque<size_t> m_waiting{0};
+  std::vector<std::pair<std::string, size_t>> m_endings;  // by final record, in order of discovery
+  std::optional<size_t> m_clear;
+  size_t m_depth = 0;
+};
+
+}  // namespace
+
 platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir, int stage, const SolveLimits& limits,
                                          SolveStrategy strategy, const SolveProgress& progress) {
   using Clock = std::chrono::steady_clock;
   const auto began = Clock::now();
+  const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
   auto started = StageRun::Start(contentDir, stage);
   if (!started) return platform::MakeError(started.Message());
-  StageRun& start = *started.Value();
 
   SolveReport report;
   report.stage = stage;
-  std::vector<Node> nodes(1);
-  std::unordered_map<std::string, size_t> seen{{start.StateKey(), 0}};
-  std::deque<size_t> waiting{0};
-  std::map<std::string, size_t> endings;  // label -> node, in order of discovery
-  std::vector<std::string> endingOrder;
-  std::optional<size_t> clear;
-
-  ReplayExpander replay(contentDir, stage);
-#if HAKONIWA_SOLVER_FORKS
-  ForkExpander forks(start);
-#endif
-  auto lastProgress = began;
-  const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-
-  while (!waiting.empty()) {
-    if (seen.size() >= limits.maxStates) {
+  StageSearch search(contentDir, *started.Value(), limits, strategy);
+  double lastProgress = 0.0;
+  while (!search.Done()) {
+    report.limitMessage = search.LimitReached(elapsed());
+    if (!report.limitMessage.empty()) {
       report.complete = false;
-      report.limitMessage = "stopped at the limit of " + std::to_string(limits.maxStates) +
-                            " states (set it with --max-states)";
       break;
     }
-    if (elapsed() >= limits.maxSeconds) {
-      report.complete = false;
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%g", limits.maxSeconds);
-      report.limitMessage = std::string("stopped at the time limit of ") + seconds + " s (set it with --max-seconds)";
-      break;
-    }
-    const size_t index = waiting.front();
-    waiting.pop_front();
-    const std::vector<StageAction> path = ActionsTo(nodes, index);
-
-    std::vector<Outcome> outcomes;
-    bool expanded = false;
-#if HAKONIWA_SOLVER_FORKS
-    if (strategy == SolveStrategy::Fork) {
-      if (auto forked = forks.Expand(path, report.actionsPlayed)) {
-        outcomes = std::move(*forked);
-        expanded = true;
-      }
-    }
-#endif
-    if (!expanded) outcomes = replay.Expand(path, report.actionsPlayed);
-
-    for (Outcome& o : outcomes) {
-      if (seen.count(o.key)) continue;
-      const size_t child = nodes.size();
-      seen.emplace(o.key, child);
-      nodes.push_back({index, o.action, std::move(o.steps), nodes[index].depth + 1});
-      if (o.status == GameStatus::CLEAR) {
-        if (!clear) clear = child;
-      } else if (o.status == GameStatus::GAMEOVER) {
-        if (!endings.count(o.ending)) {
-          endings.emplace(o.ending, child);
-          endingOrder.push_back(o.ending);
-        }
-      } else {
-        waiting.push_back(child);
-      }
-    }
-    if (progress && std::chrono::duration<double>(Clock::now() - lastProgress).count() >= 1.0) {
-      lastProgress = Clock::now();
-      progress(seen.size(), waiting.size(), nodes[index].depth);
+    search.ExpandNext(report.actionsPlayed);
+    if (progress && elapsed() - lastProgress >= 1.0) {
+      lastProgress = elapsed();
+      progress(search.States(), search.Waiting(), search.Depth());
     }
   }
-
-  report.states = seen.size();
+  search.Finish(report);
   report.seconds = elapsed();
-  if (clear) {
-    report.cleared = true;
-    report.clearActions = ActionsTo(nodes, *clear);
-    report.clearScript = ScriptTo(nodes, *clear, start);
-    report.seconds = elapsed();
-    report.scriptProblem = CheckScript(contentDir, report.clearScript);
-  }
-  for (const std::string& label : endingOrder) {
-    report.gameOvers.push_back({label, ActionsTo(nodes, endings.at(label))});
-  }
+  if (report.cleared) report.scriptProblem = CheckScript(contentDir, report.clearScript);
   return report;
 }
 
 std::string DescribeReport(const SolveReport& report) {
+  auto count = [](size_t n) { return std::to_string(n) + (n == 1 ? " action" : " actions"); };
   auto way = [](const std::vector<StageAction>& actions) {
     std::string text;
     for (const StageAction& a : actions) text += (text.empty() ? "" : ", ") + a.Describe();
@@ -331,7 +366,7 @@ std::string DescribeReport(const SolveReport& report) {
   };
   std::string text = "stage " + std::to_string(report.stage) + ": ";
   if (report.cleared) {
-    text += "can be cleared in " + std::to_string(report.clearActions.size()) + " actions: " +
+    text += "can be cleared in " + count(report.clearActions.size()) + ": " +
             way(report.clearActions) + "\n";
   } else if (report.complete) {
     text += "cannot be cleared: no sequence of taps, drops and waits reaches CLEAR\n";
@@ -352,7 +387,7 @@ std::string DescribeReport(const SolveReport& report) {
   text += std::to_string(report.gameOvers.size()) + (report.gameOvers.size() == 1 ? " game over" : " game overs") +
           (report.complete ? "" : " found so far") + (report.gameOvers.empty() ? "\n" : ":\n");
   for (const SolveEnding& ending : report.gameOvers) {
-    text += "  \"" + ending.label + "\" in " + std::to_string(ending.actions.size()) + " actions: " +
+    text += "  \"" + ending.label + "\" in " + count(ending.actions.size()) + ": " +
             way(ending.actions) + "\n";
   }
   return text;
