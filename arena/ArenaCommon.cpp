@@ -28,25 +28,6 @@ float TableAt(const LevelTable<float>& table, int index, platform::World& world,
   return At(table, index, world, tableName);
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
-  // The closed form of a critically damped spring, expanded to third order so it stays stable
-  // for any step length.
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
-  // Never overshoot the target.
-  if ((target - current > 0.0f) == (output > target)) {
-    output = target;
-    velocity = deltaTime > 0.0f ? (output - target) / deltaTime : 0.0f;
-  }
-  return output;
-}
-
 platform::GameObject* Spawn(platform::World& world, const std::string& name, const platform::Vec3& position,
                             platform::Transform* parent, const char* who) {
   auto made = world.Service<platform::Resources>().Instantiate(name, parent, position, platform::math::Identity());

@@ -44,10 +44,6 @@ float TableAt(const LevelTable<float>& table, int index, platform::World& world,
 /// Last valid level of a table of `size` entries (0 for an empty table).
 inline int LastIndex(size_t size) { return size == 0 ? 0 : static_cast<int>(size) - 1; }
 
-/// Critically damped easing of `current` towards `target`: `velocity` is the caller's rate
-/// state, `smoothTime` (seconds) roughly the time to get there, `deltaTime` the step.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
-
 /// A new instance of template `name` at `position`, unrotated, under `parent` (a scene root
 /// when null). A missing or broken template logs an error naming `who` and gives null.
 platform::GameObject* Spawn(platform::World& world, const std::string& name, const platform::Vec3& position,

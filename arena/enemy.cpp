@@ -50,7 +50,7 @@ void enemy::FixedUpdate() {
 void enemy::Grow(float dt) {
   if (!scaleChangeDO) return;
   const float target = arena::TableAt(scaleNum, scoreLevel, GetWorld(), "scaleNum");
-  scaleNumTemp = arena::SmoothDamp(scaleNumTemp, target, veclityScale, 0.6f, dt);
+  scaleNumTemp = platform::math::SmoothDamp(scaleNumTemp, target, veclityScale, 0.6f, dt);
   GetTransform().SetLocalScale(platform::Vec3(scaleNumTemp));
   if (std::abs(scaleNumTemp - target) < 0.1f) scaleChangeDO = false;
 }

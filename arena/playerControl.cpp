@@ -78,7 +78,7 @@ void playerControl::Update() {
   if (cameraChangeDO) {
     const float target = arena::TableAt(cameraField, scoreLevel, world, "cameraField");
     if (platform::Camera* cam = camera.Get()) {
-      cam->m_FieldOfView = arena::SmoothDamp(cam->m_FieldOfView, target, veclity, 1.0f, dt);
+      cam->m_FieldOfView = platform::math::SmoothDamp(cam->m_FieldOfView, target, veclity, 1.0f, dt);
       if (std::abs(cam->m_FieldOfView - target) < 0.1f) cameraChangeDO = false;
     } else {
       cameraChangeDO = false;
@@ -86,7 +86,7 @@ void playerControl::Update() {
   }
   if (scaleChangeDO) {
     const float target = arena::TableAt(scaleNum, scoreLevel, world, "scaleNum");
-    scaleNumTemp = arena::SmoothDamp(scaleNumTemp, target, veclityScale, 0.6f, dt);
+    scaleNumTemp = platform::math::SmoothDamp(scaleNumTemp, target, veclityScale, 0.6f, dt);
     GetTransform().SetLocalScale(platform::Vec3(scaleNumTemp));
     if (std::abs(scaleNumTemp - target) < 0.1f) scaleChangeDO = false;
   }

@@ -2,6 +2,7 @@
 
 #include "character/AnimatorManager.h"
 #include "character/InputButton.h"
+#include "character/MotorGeometry.h"
 #include "character/ThirdPersonSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -19,27 +20,21 @@ void CrawlAbility::Reset() {
   InputButton = InputReference::Crawl;
 }
 
-bool CrawlAbility::InCrawlBand(float distance, float crawlHeight) {
-  return crawlHeight < distance && distance <= crawlHeight + kCrawlBand;
-}
-
 bool CrawlAbility::IsFreeAbove() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  const platform::CapsuleCollider* capsule = system ? system->m_Capsule.Get() : nullptr;
-  if (!capsule) return true;
+  const ThirdPersonSystem& system = System();
   auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(
-      GetTransform().Position(), capsule->Radius(), platform::math::Up(), system->CapsuleOriginalHeight(),
+      GetTransform().Position(), system.CapsulePart().Radius(), platform::math::Up(), system.CapsuleOriginalHeight(),
       m_ObstacleMask);
-  return !(hit && InCrawlBand(hit->distance, m_CapsuleHeight));
+  return !(hit && InCrawlBand(hit->distance, m_CapsuleHeight, kCrawlBand));
 }
 
-bool CrawlAbility::TryEnterAbility() { return m_System && m_System->IsGrounded; }
+bool CrawlAbility::TryEnterAbility() { return System().IsGrounded; }
 
-bool CrawlAbility::ForceEnterAbility() { return m_System && !IsFreeAbove() && m_System->IsGrounded && m_AutoCrawl; }
+bool CrawlAbility::ForceEnterAbility() { return !IsFreeAbove() && System().IsGrounded && m_AutoCrawl; }
 
 void CrawlAbility::OnEnterAbility() {
   ThirdPersonAbility::OnEnterAbility();  // starts the stand-to-crawl animation
-  if (ThirdPersonSystem* system = m_System.Get()) system->ChangeCapsuleSize(m_CapsuleHeight);
+  System().ChangeCapsuleSize(m_CapsuleHeight);
   m_FinishOnAnimationEnd = false;
 }
 
@@ -51,18 +46,16 @@ bool CrawlAbility::LeaveRequested() const {
 }
 
 void CrawlAbility::FixedUpdateAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  const AnimatorManager* animator = m_AnimatorManager.Get();
-  if (!system) return;
-  if (animator && animator->HasFinishedAnimation(m_EnterState)) SetState(m_CrawlingState);
+  ThirdPersonSystem& system = System();
+  if (m_AnimatorManager->HasFinishedAnimation(m_EnterState)) SetState(m_CrawlingState);
   // No movement by input during the enter and stand-up animations.
   if (m_CurrentStatePlaying != m_CrawlingState) return;
 
-  system->CalculateMoveVars();
-  system->UpdateMovementAnimator(0.1f);
-  system->RotateToDirection(0.0f, m_TurnSpeed);  // no turning on the spot
+  system.CalculateMoveVars();
+  system.UpdateMovementAnimator(0.1f);
+  system.RotateToDirection(0.0f, m_TurnSpeed);  // no turning on the spot
 
-  if ((LeaveRequested() || !system->IsGrounded) && IsFreeAbove()) {
+  if ((LeaveRequested() || !system.IsGrounded) && IsFreeAbove()) {
     SetState(m_FinishCrawl);
     m_FinishOnAnimationEnd = true;  // leaves once the stand-up has played
   }

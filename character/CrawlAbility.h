@@ -28,9 +28,6 @@ class CrawlAbility : public ThirdPersonAbility {
   std::string m_CrawlingState = "Crawl";
   std::string m_FinishCrawl = "Crawl To Stand";
 
-  /// A ceiling at sphere-cast distance `distance` above the feet leaves only crawling: it lies
-  /// above the crawling height by at most kCrawlBand.
-  static bool InCrawlBand(float distance, float crawlHeight);
   /// Blocked (false) only when a ceiling lies in the crawl band above the feet.
   bool IsFreeAbove() const;
 

@@ -20,9 +20,8 @@ void FallAbility::Reset() {
 }
 
 bool FallAbility::TryEnterAbility() {
-  const ThirdPersonSystem* system = m_System.Get();
-  const platform::Rigidbody* body = system ? system->m_Rigidbody.Get() : nullptr;
-  return body && !system->IsGrounded && body->Velocity().y < 0.0f;
+  const ThirdPersonSystem& system = System();
+  return !system.IsGrounded && system.RigidbodyPart().Velocity().y < 0.0f;
 }
 
 void FallAbility::OnEnterAbility() {
@@ -31,8 +30,7 @@ void FallAbility::OnEnterAbility() {
 }
 
 bool FallAbility::TryExitAbility() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (!system || !system->IsGrounded) return false;
+  if (!System().IsGrounded) return false;
   const float fallen = initialHeight - GetTransform().Position().y;
   if (fallen < m_HeightToHardLand) return true;  // a normal landing: whatever enters next goes on
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "character/ThirdPersonSystem.h"
-#include "platform/physics/CapsuleCollider.h"
 
 namespace game {
 
@@ -15,21 +14,18 @@ void FreeLocomotion::Reset() {
   m_AllowCameraZoom = true;
 }
 
-bool FreeLocomotion::TryEnterAbility() { return m_System && m_System->IsGrounded; }
+bool FreeLocomotion::TryEnterAbility() { return System().IsGrounded; }
 
-bool FreeLocomotion::TryExitAbility() { return m_System && !m_System->IsGrounded; }
+bool FreeLocomotion::TryExitAbility() { return !System().IsGrounded; }
 
 void FreeLocomotion::FixedUpdateAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
+  ThirdPersonSystem& system = System();
   // High friction while idle stops the character sliding down a slope.
-  if (platform::CapsuleCollider* capsule = system->m_Capsule.Get()) {
-    const bool idle = platform::math::Length(system->FreeMoveDirection()) < platform::math::kEpsilon;
-    capsule->SetMaterial(idle ? m_IdlePhysicMaterial : m_AbilityPhysicMaterial);
-  }
-  system->CalculateMoveVars();
-  system->UpdateMovementAnimator(0.1f);
-  system->RotateToDirection(system->m_StationaryTurnSpeed, system->m_MovingTurnSpeed);
+  const bool idle = platform::math::Length(system.FreeMoveDirection()) < platform::math::kEpsilon;
+  system.SetCapsuleMaterial(idle ? m_IdlePhysicMaterial : m_AbilityPhysicMaterial);
+  system.CalculateMoveVars();
+  system.UpdateMovementAnimator(0.1f);
+  system.RotateToDirection(system.m_StationaryTurnSpeed, system.m_MovingTurnSpeed);
 }
 
 }  // namespace game

@@ -95,7 +95,7 @@ void Health::Die() {
   if (ThirdPersonSystem* system = m_System.Get()) {
     system->SetEnabled(false);  // its abilities notice at their next step and leave
     if (platform::Animator* animator = system->m_Animator.Get()) animator->SetEnabled(false);
-    if (platform::CapsuleCollider* capsule = system->m_Capsule.Get()) capsule->SetMaterial(nullptr);
+    system->SetCapsuleMaterial(nullptr);
   }
   EnableRagdoll();
   OnDie.Invoke();

@@ -30,19 +30,15 @@ float JumpAbility::VerticalSpeed() const {
   return std::sqrt(m_MaxJumpHeight * (-2.0f * gravityY));
 }
 
-bool JumpAbility::HasMoveInput() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input && math::Length(input->RelativeInput()) >= math::kEpsilon;
-}
+bool JumpAbility::HasMoveInput() const { return math::Length(m_InputManager->RelativeInput()) >= math::kEpsilon; }
 
-bool JumpAbility::TryEnterAbility() { return m_System && m_System->IsGrounded; }
+bool JumpAbility::TryEnterAbility() { return System().IsGrounded; }
 
 std::string JumpAbility::GetEnterState() {
   if (!HasMoveInput()) return m_StationaryJumpState;
-  platform::Animator* animator = m_System ? m_System->m_Animator.Get() : nullptr;
-  const float leftFoot = animator ? animator->GetFloat("LeftFoot") : 0.0f;
-  m_MirrorJump = leftFoot > 0.6f;
-  if (animator) animator->SetBool("Mirror", m_MirrorJump);
+  platform::Animator& animator = System().AnimatorPart();
+  m_MirrorJump = animator.GetFloat("LeftFoot") > 0.6f;
+  animator.SetBool("Mirror", m_MirrorJump);
   return m_EnterState;
 }
 
@@ -60,30 +56,23 @@ void JumpAbility::OnEnterAbility() {
 }
 
 void JumpAbility::DoJump(float power) {
-  ThirdPersonSystem* system = m_System.Get();
-  const CharacterInputManager* input = m_InputManager.Get();
-  if (!system || !input) return;
+  ThirdPersonSystem& system = System();
   // Off until the rise slows (the system's air handling gives it back).
-  system->GroundCheckDistance = 0.01f;
-  system->IsGrounded = false;
-  const Vec3 direction = math::Normalized(input->RelativeInput());
-  if (platform::Rigidbody* body = system->m_Rigidbody.Get()) {
-    body->SetVelocity(direction * m_MaxHorSpeed + Vec3(0.0f, power, 0.0f));
-  }
+  system.SuspendGroundCheck();
+  const Vec3 direction = math::Normalized(m_InputManager->RelativeInput());
+  system.SetVelocity(direction * m_MaxHorSpeed + Vec3(0.0f, power, 0.0f));
   GetTransform().SetRotation(GetRotationFromDirection(direction));
 }
 
 void JumpAbility::FixedUpdateAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  platform::Rigidbody* body = system ? system->m_Rigidbody.Get() : nullptr;
-  if (!body) return;
+  ThirdPersonSystem& system = System();
   const Vec3 h = GetTransform().Forward() * m_MaxHorSpeed;
-  const Vec3 v(h.x, body->Velocity().y, h.z);
+  const Vec3 v(h.x, system.RigidbodyPart().Velocity().y, h.z);
   // Into a steep obstacle the velocity stays as it is, so the character drops along it.
-  if (FreeOnMove(v)) body->SetVelocity(v);
+  if (FreeOnMove(v)) system.SetVelocity(v);
 }
 
-bool JumpAbility::TryExitAbility() { return m_System && m_System->IsGrounded && !m_UseRootMotion; }
+bool JumpAbility::TryExitAbility() { return System().IsGrounded && !m_UseRootMotion; }
 
 void JumpAbility::OnExitAbility() {
   ThirdPersonAbility::OnExitAbility();

@@ -1,8 +1,5 @@
 #include "character/MotorContent.h"
 
-#include <optional>
-#include <string>
-
 #include "character/CharacterAudioManager.h"
 #include "character/CharacterSpawner.h"
 #include "character/CrawlAbility.h"
@@ -28,81 +25,6 @@
 namespace game {
 
 namespace {
-
-using platform::Json;
-using platform::ParseContext;
-using platform::PhysicsCombine;
-using platform::PhysicsMaterial;
-
-constexpr std::pair<const char*, PhysicsCombine> kCombines[] = {{"Average", PhysicsCombine::Average},
-                                                                {"Minimum", PhysicsCombine::Minimum},
-                                                                {"Multiply", PhysicsCombine::Multiply},
-                                                                {"Maximum", PhysicsCombine::Maximum}};
-
-std::optional<PhysicsCombine> ReadCombine(const Json& json) {
-  if (!json.is_string()) return std::nullopt;
-  for (const auto& [name, value] : kCombines) {
-    if (json.get_ref<const std::string&>() == name) return value;
-  }
-  return std::nullopt;
-}
-
-const char* CombineName(PhysicsCombine combine) {
-  for (const auto& [name, value] : kCombines) {
-    if (value == combine) return name;
-  }
-  return "Average";
-}
-
-// An ability's friction material: null for none, or the values that differ from the default
-// surface, as colliders write theirs.
-std::optional<PhysicMaterial> ReadPhysicMaterial(const Json& json, ParseContext& ctx) {
-  if (json.is_null()) return PhysicMaterial{};
-  if (!json.is_object()) {
-    ctx.Fail("expected a physic material {\"dynamicFriction\": ..., ...} or null, got " + platform::DescribeJson(json));
-    return std::nullopt;
-  }
-  PhysicsMaterial material;
-  bool ok = true;
-  for (auto it = json.begin(); it != json.end(); ++it) {
-    auto child = ctx.Enter(it.key());
-    const Json& value = it.value();
-    const std::string& key = it.key();
-    if (key == "dynamicFriction" || key == "staticFriction" || key == "bounciness") {
-      if (!value.is_number() || value.get<double>() < 0.0) {
-        ctx.Fail("expected a number 0 or more, got " + platform::DescribeJson(value));
-        ok = false;
-        continue;
-      }
-      const float number = value.get<float>();
-      (key == "dynamicFriction" ? material.dynamicFriction
-                                : key == "staticFriction" ? material.staticFriction : material.bounciness) = number;
-    } else if (key == "frictionCombine" || key == "bounceCombine") {
-      const auto combine = ReadCombine(value);
-      if (!combine) {
-        ctx.Fail("expected one of Average, Minimum, Multiply, Maximum, got " + platform::DescribeJson(value));
-        ok = false;
-        continue;
-      }
-      (key == "frictionCombine" ? material.frictionCombine : material.bounceCombine) = *combine;
-    } else {
-      ctx.Fail("unknown field \"" + key +
-               "\" of a physic material (dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine)");
-      ok = false;
-    }
-  }
-  if (!ok) return std::nullopt;
-  return std::make_shared<const PhysicsMaterial>(material);
-}
-
-Json ShowPhysicMaterial(const PhysicMaterial& material) {
-  if (!material) return nullptr;
-  return Json{{"dynamicFriction", material->dynamicFriction},
-              {"staticFriction", material->staticFriction},
-              {"bounciness", material->bounciness},
-              {"frictionCombine", CombineName(material->frictionCombine)},
-              {"bounceCombine", CombineName(material->bounceCombine)}};
-}
 
 void RegisterSystem(platform::ComponentRegistry& r) {
   r.RegisterEnum<MoveOnAxis>("MoveOnAxis", {{"XYZ", MoveOnAxis::XYZ}, {"YZ", MoveOnAxis::YZ}, {"XY", MoveOnAxis::XY}});
@@ -199,7 +121,6 @@ void RegisterHealth(platform::ComponentRegistry& r) {
 }  // namespace
 
 void RegisterMotorComponents(platform::ComponentRegistry& r) {
-  r.RegisterValue<PhysicMaterial>("physic material", &ReadPhysicMaterial, &ShowPhysicMaterial);
   RegisterSystem(r);
   RegisterAbilities(r);
   RegisterHealth(r);

@@ -20,29 +20,26 @@ void RollAbility::Reset() {
 }
 
 bool RollAbility::TryEnterAbility() {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return m_System && m_System->IsGrounded && input && math::Length(input->RelativeInput()) > 0.0f;
+  return System().IsGrounded && math::Length(m_InputManager->RelativeInput()) > 0.0f;
 }
 
 void RollAbility::OnEnterAbility() {
   ThirdPersonAbility::OnEnterAbility();
-  if (ThirdPersonSystem* system = m_System.Get()) system->ChangeCapsuleSize(m_CapsuleHeight);
-  const CharacterInputManager* input = m_InputManager.Get();
-  if (input && math::Length(input->RelativeInput()) >= math::kEpsilon) {
-    GetTransform().SetRotation(GetRotationFromDirection(input->RelativeInput()));  // roll toward the input at once
+  System().ChangeCapsuleSize(m_CapsuleHeight);
+  const Vec3 input = m_InputManager->RelativeInput();
+  if (math::Length(input) >= math::kEpsilon) {
+    GetTransform().SetRotation(GetRotationFromDirection(input));  // roll toward the input at once
   }
 }
 
 void RollAbility::FixedUpdateAbility() {
   if (m_UseRootMotion) return;
-  ThirdPersonSystem* system = m_System.Get();
-  platform::Rigidbody* body = system ? system->m_Rigidbody.Get() : nullptr;
-  if (!body) return;
+  ThirdPersonSystem& system = System();
   Vec3 v = GetTransform().Forward() * speedOnRolling;
-  v.y = body->Velocity().y;
-  if (FreeOnMove(math::Normalized(v))) body->SetVelocity(v);
+  v.y = system.RigidbodyPart().Velocity().y;
+  if (FreeOnMove(math::Normalized(v))) system.SetVelocity(v);
 }
 
-bool RollAbility::TryExitAbility() { return !m_System || !m_System->IsGrounded; }
+bool RollAbility::TryExitAbility() { return !System().IsGrounded; }
 
 }  // namespace game

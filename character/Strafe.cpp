@@ -19,23 +19,20 @@ void Strafe::Reset() {
 void Strafe::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                         CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  if (platform::Camera* camera = platform::Camera::Main(GetWorld())) m_Camera = camera->GetGameObject();
+  m_Camera = system.CameraPart();
 }
 
-bool Strafe::TryEnterAbility() { return m_System && m_System->IsZooming() && m_System->IsGrounded; }
+bool Strafe::TryEnterAbility() { return System().IsZooming() && System().IsGrounded; }
 
-bool Strafe::TryExitAbility() { return !m_System || !m_System->IsZooming() || !m_System->IsGrounded; }
+bool Strafe::TryExitAbility() { return !System().IsZooming() || !System().IsGrounded; }
 
 void Strafe::FixedUpdateAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
-  system->CalculateMoveVars();
-  system->UpdateMovementAnimator(0.1f);
-  system->RotateByCamera();
-  if (platform::CapsuleCollider* capsule = system->m_Capsule.Get()) {
-    const bool idle = platform::math::Length(system->FreeMoveDirection()) < platform::math::kEpsilon;
-    capsule->SetMaterial(idle ? m_IdleFriction : m_AbilityPhysicMaterial);
-  }
+  ThirdPersonSystem& system = System();
+  system.CalculateMoveVars();
+  system.UpdateMovementAnimator(0.1f);
+  system.RotateByCamera();
+  const bool idle = platform::math::Length(system.FreeMoveDirection()) < platform::math::kEpsilon;
+  system.SetCapsuleMaterial(idle ? m_IdleFriction : m_AbilityPhysicMaterial);
 }
 
 void Strafe::OnAnimatorIK(platform::Animator& animator, int layer) {

@@ -63,8 +63,7 @@ void ThirdPersonAbility::PhysicsStepCheck() {
   // 2. Active: leave when the system is off or the animation is done (before asking the
   // ability), else when the ability says so; the latch is consumed either way but the first.
   if (Active) {
-    const AnimatorManager* animator = m_AnimatorManager.Get();
-    const bool finished = m_FinishOnAnimationEnd && animator && animator->HasFinishedAnimation(m_CurrentStatePlaying);
+    const bool finished = m_FinishOnAnimationEnd && m_AnimatorManager->HasFinishedAnimation(m_CurrentStatePlaying);
     if (!system->Enabled() || finished) {
       system->ExitAbility(*this);
       return;
@@ -94,11 +93,7 @@ void ThirdPersonAbility::OnEnterAbility() {
   OnEnterAbilityEvent.Invoke();
   Active = true;
   SetState(GetEnterState(), m_TransitionDuration);
-  if (m_AbilityPhysicMaterial) {
-    if (ThirdPersonSystem* system = m_System.Get()) {
-      if (platform::CapsuleCollider* capsule = system->m_Capsule.Get()) capsule->SetMaterial(m_AbilityPhysicMaterial);
-    }
-  }
+  if (m_AbilityPhysicMaterial) System().SetCapsuleMaterial(m_AbilityPhysicMaterial);
   AbilityEnterFixedTime = FixedClock();
 }
 
@@ -106,7 +101,7 @@ void ThirdPersonAbility::OnExitAbility() {
   OnExitAbilityEvent.Invoke();
   Active = false;
   m_CurrentStatePlaying.clear();  // so the same state can be asked for on the next enter
-  if (ThirdPersonSystem* system = m_System.Get()) system->ChangeCapsuleSize(system->CapsuleOriginalHeight());
+  System().ChangeCapsuleSize(System().CapsuleOriginalHeight());
   AbilityExitFixedTime = FixedClock();
 }
 
@@ -114,9 +109,7 @@ void ThirdPersonAbility::OnExitAbility() {
 
 void ThirdPersonAbility::SetState(std::string_view state, float duration) {
   if (state == m_CurrentStatePlaying) return;
-  if (AnimatorManager* animator = m_AnimatorManager.Get()) {
-    animator->SetAnimatorState(state, duration, AnimatorManager::BaseLayerIndex);
-  }
+  m_AnimatorManager->SetAnimatorState(state, duration, AnimatorManager::BaseLayerIndex);
   m_CurrentStatePlaying = std::string(state);
 }
 
@@ -126,19 +119,14 @@ platform::Quat ThirdPersonAbility::GetRotationFromDirection(const platform::Vec3
 }
 
 bool ThirdPersonAbility::FreeOnMove(const platform::Vec3& direction) const {
-  const ThirdPersonSystem* system = m_System.Get();
-  const platform::CapsuleCollider* capsule = system ? system->m_Capsule.Get() : nullptr;
-  if (!capsule) return true;
-  const float walkable = std::cos(system->MaxAngleSlope() * platform::math::kDeg2Rad);
-  return system->FreeOnMove(direction, 0.5f * capsule->Radius(), walkable, false);
+  const ThirdPersonSystem& system = System();
+  return system.FreeOnMove(direction, 0.5f * system.CapsulePart().Radius(), system.WalkableNormalY(), false);
 }
 
 bool ThirdPersonAbility::FreeOnMove() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  const platform::CapsuleCollider* capsule = system ? system->m_Capsule.Get() : nullptr;
-  if (!capsule) return true;
   // Only a slope steeper than 60 degrees (normal y below 0.5) counts as in the way here.
-  return system->FreeOnMove(GetTransform().Forward(), 0.5f * capsule->Radius(), 0.5f, true);
+  const ThirdPersonSystem& system = System();
+  return system.FreeOnMove(GetTransform().Forward(), 0.5f * system.CapsulePart().Radius(), 0.5f, true);
 }
 
 float ThirdPersonAbility::FixedStep() const { return GetWorld().GetTime().FixedDeltaTime(); }

@@ -16,6 +16,14 @@
 //    notices and leaves;
 //  - the system calls OnEnterAbility / OnExitAbility when it switches, FixedUpdateAbility each
 //    physics step and UpdateAbility each frame while the ability is active.
+//
+// What an ability may read: its own fields, the system's settings, parts, step state and
+// movement amounts (ThirdPersonSystem.h, by group), its button (m_InputToEnter) and latch.
+// What it may write: its own fields, the character object's transform (its own object), and
+// the body and system state only through the system's "What abilities may write" operations
+// (SuspendGroundCheck, SetRoutinePlaying, ChangeCapsuleSize, SetCapsuleMaterial, SetVelocity,
+// SetUseGravity) and the movement amounts. The switch itself is the system's: an ability
+// asks (OnTryEnterAbility, ExitAbility) and never sets Active or m_ActiveAbility by hand.
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +82,9 @@ class ThirdPersonAbility : public platform::Behaviour {
   float AbilityEnterFixedTime = 0.0f;
   float AbilityExitFixedTime = 0.0f;
 
+  /// The system and two of its parts, handed over once by Initialize. Set whenever the system
+  /// calls any hook of this ability (it initialises abilities only when all its parts are
+  /// there), so hooks use them without checks; System() reaches the other parts.
   platform::Ref<ThirdPersonSystem> m_System;
   platform::Ref<AnimatorManager> m_AnimatorManager;
   platform::Ref<CharacterInputManager> m_InputManager;
@@ -148,6 +159,9 @@ class ThirdPersonAbility : public platform::Behaviour {
   void UnblockAbility() { Blocked = false; }
 
  protected:
+  /// The system that initialised this ability; valid in every hook the system calls.
+  ThirdPersonSystem& System() const { return *m_System; }
+
   /// Runs the physics-step check itself only while the system cannot drive it (disabled).
   void FixedUpdate() final;
   void Update() final;

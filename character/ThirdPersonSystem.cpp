@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "character/AnimatorManager.h"
+#include "character/CastAhead.h"
 #include "character/CharacterInputManager.h"
 #include "character/GlobalEvents.h"
 #include "character/InputButton.h"
+#include "character/MotorGeometry.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Camera.h"
+#include "platform/core/RequiredRef.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -27,25 +30,6 @@ namespace {
 constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr Vec3 kDown{0.0f, -1.0f, 0.0f};
 
-/// Critically damped step of `current` toward `target` over `smoothTime` seconds, with the
-/// damping velocity `velocity` carried in and out (no speed limit).
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  const float omega = 2.0f / smoothTime;
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vec3 change = current - target;
-  const Vec3 temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  Vec3 output = target + (change + temp) * decay;
-  // Never overshoot the target.
-  if (math::Dot(target - current, output - target) > 0.0f) {
-    output = target;
-    velocity = deltaTime > 0.0f ? (output - target) / deltaTime : Vec3(0.0f);
-  }
-  return output;
-}
-
 bool ApproximatelyZero(float value) { return std::abs(value) < 1e-6f; }
 
 }  // namespace
@@ -53,37 +37,56 @@ bool ApproximatelyZero(float value) { return std::abs(value) < 1e-6f; }
 // --- Creation -------------------------------------------------------------------------------
 
 void ThirdPersonSystem::Awake() {
+  m_hasParts = ResolveParts();
+  if (m_hasParts) {
+    const platform::CapsuleCollider& capsule = CapsulePart();
+    _capsuleOriginHeight = capsule.Height();
+    _capsuleOriginRadius = capsule.Radius();
+    capsuleOriginalMaterial = capsule.Material();
+  }
+  IsRoutinePlaying = false;
+  GroundCheckDistance = m_GroundCheckDistance;
+  ApplyGravity();
+  InitializeAbilities();
+}
+
+bool ThirdPersonSystem::ResolveParts() {
   platform::GameObject& self = GetGameObject();
   m_Rigidbody = self.GetComponent<platform::Rigidbody>();
   m_Animator = self.GetComponent<platform::Animator>();
   m_Capsule = self.GetComponent<platform::CapsuleCollider>();
   m_InputManager = self.GetComponent<CharacterInputManager>();
   m_AnimatorManager = self.GetComponent<AnimatorManager>();
-  if (!m_Rigidbody || !m_Capsule) {
-    GetWorld().GetLog().Error("ThirdPersonSystem on '" + self.Name() +
-                              "' needs a Rigidbody and a CapsuleCollider on its object; add them beside it.");
-  }
+  if (const platform::Camera* camera = platform::Camera::Main(GetWorld())) m_Camera = camera->GetGameObject();
 
-  if (const platform::CapsuleCollider* capsule = m_Capsule.Get()) {
-    _capsuleOriginHeight = capsule->Height();
-    _capsuleOriginRadius = capsule->Radius();
-    capsuleOriginalMaterial = capsule->Material();
-  }
+  // Each missing part is named once, here; nothing later checks them again.
+  constexpr const char* kStill = "add one to the character's object; the character stays still";
+  bool all = true;
+  const auto require = [&](const auto& ref, const char* field) {
+    if (!platform::RequiredRef(*this, ref, "ThirdPersonSystem", field, kStill)) all = false;
+  };
+  require(m_Rigidbody, "m_Rigidbody");
+  require(m_Animator, "m_Animator");
+  require(m_Capsule, "m_Capsule");
+  require(m_InputManager, "m_InputManager");
+  require(m_AnimatorManager, "m_AnimatorManager");
+  return all;
+}
 
-  IsRoutinePlaying = false;
-  GroundCheckDistance = m_GroundCheckDistance;
-  ApplyGravity();
-
+void ThirdPersonSystem::InitializeAbilities() {
   m_Abilities.clear();
-  for (ThirdPersonAbility* ability : self.GetComponents<ThirdPersonAbility>()) m_Abilities.emplace_back(ability);
+  for (ThirdPersonAbility* ability : GetGameObject().GetComponents<ThirdPersonAbility>()) m_Abilities.emplace_back(ability);
+  // The one place abilities receive the system and its parts; without them they stay idle.
+  if (!m_hasParts) return;
   for (const auto& ability : m_Abilities) {
-    if (ThirdPersonAbility* a = ability.Get()) a->Initialize(*this, m_AnimatorManager.Get(), m_InputManager.Get());
+    if (ThirdPersonAbility* a = ability.Get()) a->Initialize(*this, &AnimatorManagerPart(), &InputPart());
   }
 }
 
 // --- The physics step -----------------------------------------------------------------------
 
 void ThirdPersonSystem::FixedUpdate() {
+  if (!m_hasParts) return;
   GroundCheck();
   ApplyGravity();
   if (IsGrounded) {
@@ -110,9 +113,7 @@ void ThirdPersonSystem::GroundCheck() {
     return;
   }
   if (!wasGrounded) {
-    if (const platform::Rigidbody* body = m_Rigidbody.Get(); body && body->Velocity().y < kHardLandingSpeed) {
-      OnGrounded.Invoke();
-    }
+    if (RigidbodyPart().Velocity().y < kHardLandingSpeed) OnGrounded.Invoke();
     if (const platform::GameObject* ground = m_GroundHit.hitObject.Get()) {
       m_LastGroundPos = ground->GetTransform().Position();
       m_LastAngle = ground->GetTransform().EulerAngles().y;
@@ -125,8 +126,7 @@ void ThirdPersonSystem::GroundCheck() {
 
 bool ThirdPersonSystem::ProbeGround() {
   if (GroundCheckDistance <= 0.05f) return false;
-  const platform::CapsuleCollider* capsule = m_Capsule.Get();
-  const float radius = capsule ? capsule->Radius() : 0.0f;
+  const float radius = CapsulePart().Radius();
   const Vec3 origin = GetTransform().Position() + kUp;
   const float length = m_GroundCheckDistance + 2.0f;
   platform::PhysicsWorld& physics = Physics();
@@ -138,8 +138,7 @@ bool ThirdPersonSystem::ProbeGround() {
 
   // Too steep where the sphere touched: look once more straight down just ahead along the
   // motion, so the lip of a walkable step is not mistaken for a wall.
-  const platform::Rigidbody* body = m_Rigidbody.Get();
-  const Vec3 heading = body ? math::Normalized(body->Velocity()) : Vec3(0.0f);
+  const Vec3 heading = math::Normalized(RigidbodyPart().Velocity());
   const Vec3 probeOrigin = origin + heading * (radius + 0.05f);
   auto ray = physics.Raycast(probeOrigin, kDown, length, m_GroundMask, QueryTriggerInteraction::Ignore);
   m_GroundHit = ray ? *ray : platform::RaycastHit{};
@@ -160,19 +159,19 @@ void ThirdPersonSystem::ApplyGravity() {
 
 void ThirdPersonSystem::GroundedHandling() {
   UpdatePositionOnMovableObject(m_GroundHit.hitObject.Get());
-  platform::Rigidbody* body = m_Rigidbody.Get();
-  if (body && body->UseGravity()) {
-    Vec3 velocity = body->Velocity();
+  platform::Rigidbody& body = RigidbodyPart();
+  if (body.UseGravity()) {
+    Vec3 velocity = body.Velocity();
     velocity.y = std::clamp(velocity.y, -50.0f, 0.0f);
-    body->SetVelocity(velocity);
+    body.SetVelocity(velocity);
   }
 }
 
 void ThirdPersonSystem::AirHandling() {
-  const platform::Rigidbody* body = m_Rigidbody.Get();
-  if (body && body->UseGravity()) {
-    // Off while rising fast (a jump sets 0.01 at take-off); back once the rise slows down.
-    GroundCheckDistance = body->Velocity().y < 2.0f ? m_GroundCheckDistance : 0.01f;
+  const platform::Rigidbody& body = RigidbodyPart();
+  if (body.UseGravity()) {
+    // Off while rising fast (a jump suspends it at take-off); back once the rise slows down.
+    GroundCheckDistance = body.Velocity().y < 2.0f ? m_GroundCheckDistance : kSuspendedGroundCheck;
   } else {
     GroundCheckDistance = m_GroundCheckDistance;
   }
@@ -192,22 +191,11 @@ void ThirdPersonSystem::UpdatePositionOnMovableObject(platform::GameObject* targ
     DeltaPos = Vec3(0.0f);
     DeltaYAngle = 0.0f;
   } else {
-    DeltaPos = ground.Position() - m_LastGroundPos;
-    DeltaYAngle = ground.EulerAngles().y - m_LastAngle;
-
-    // The sideways carry of a point at distance r from the pivot when the ground turns.
-    Vec3 offset = self.Position() - ground.Position();
-    offset.y = 0.0f;
-    const float r = math::Length(offset);
-    const Vec3 n = math::Normalized(offset);
-    const float phi = math::SignedAngle(math::Forward(), n, kUp);
-    const float psi = (phi + DeltaYAngle) * math::kDeg2Rad;
-    const float sx = math::Dot(n, math::Forward()) > 0.0f ? 1.0f : -1.0f;
-    const float sz = math::Dot(n, math::Right()) > 0.0f ? -1.0f : 1.0f;
-    DeltaPos += Vec3(sx * std::abs(std::cos(psi)), 0.0f, sz * std::abs(std::sin(psi))) * r *
-                (DeltaYAngle * math::kDeg2Rad);
+    const GroundCarry carry = MovingGroundCarry(self.Position(), ground.Position(), m_LastGroundPos,
+                                                ground.EulerAngles().y, m_LastAngle, kMaxGroundJump);
+    DeltaPos = carry.deltaPos;
+    DeltaYAngle = carry.deltaYAngle;
   }
-  if (math::Length(DeltaPos) > kMaxGroundJump) DeltaPos = Vec3(0.0f);
 
   // A zero carry writes nothing, so standing on still ground leaves the body undisturbed.
   if (DeltaPos != Vec3(0.0f)) self.SetPosition(self.Position() + DeltaPos);
@@ -236,10 +224,8 @@ void ThirdPersonSystem::EnterAbility(ThirdPersonAbility& ability, bool /*force*/
   ExitActiveAbility();
   m_ActiveAbility = ability;
   ability.OnEnterAbility();
-  if (platform::Animator* animator = m_Animator.Get()) {
-    const ThirdPersonAbility* active = ActiveAbility();
-    animator->SetApplyRootMotion(active && active->m_UseRootMotion);
-  }
+  const ThirdPersonAbility* active = ActiveAbility();
+  AnimatorPart().SetApplyRootMotion(active && active->m_UseRootMotion);
   OnAnyAbilityEnters.Invoke();
   UpdatePositionOnMovableObject(nullptr);
   if (OnAbilityChanged) OnAbilityChanged(ability);
@@ -252,7 +238,7 @@ void ThirdPersonSystem::ExitActiveAbility() {
   // The ability still reads as active while it leaves.
   if (active->Active) active->OnExitAbility();
   m_ActiveAbility = nullptr;
-  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetMaterial(capsuleOriginalMaterial);
+  SetCapsuleMaterial(capsuleOriginalMaterial);
   OnAnyAbilityExits.Invoke();
 }
 
@@ -261,13 +247,14 @@ void ThirdPersonSystem::ExitAbility(ThirdPersonAbility& ability) {
   m_ActiveAbility = nullptr;
   LastAbility = ability;
   if (ability.Active) ability.OnExitAbility();
-  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetMaterial(capsuleOriginalMaterial);
+  SetCapsuleMaterial(capsuleOriginalMaterial);
   OnAnyAbilityExits.Invoke();
 }
 
 // --- Root motion and animation events -------------------------------------------------------
 
 void ThirdPersonSystem::OnAnimatorMove(platform::Animator& animator) {
+  if (!m_hasParts) return;
   const ThirdPersonAbility* active = ActiveAbility();
   const bool useRootMotion = active && active->m_UseRootMotion;
   const bool useVertical = active && active->m_UseVerticalRootMotion;
@@ -276,8 +263,7 @@ void ThirdPersonSystem::OnAnimatorMove(platform::Animator& animator) {
 
   const float dt = animator.LastDeltaTime();
   if (!useRootMotion || ApproximatelyZero(dt)) return;
-  platform::Rigidbody* body = m_Rigidbody.Get();
-  if (!body) return;
+  platform::Rigidbody& body = RigidbodyPart();
 
   Vec3 delta = animator.DeltaPosition();
   if (m_MovementAxis == MoveOnAxis::YZ) delta.x = 0.0f;
@@ -286,7 +272,7 @@ void ThirdPersonSystem::OnAnimatorMove(platform::Animator& animator) {
   platform::Transform& self = GetTransform();
   const Vec3 local = self.InverseTransformVector(delta) * multiplier;
   const Vec3 v = self.TransformVector(local) / dt;
-  body->SetVelocity({v.x, useVertical ? v.y : body->Velocity().y, v.z});
+  body.SetVelocity({v.x, useVertical ? v.y : body.Velocity().y, v.z});
 
   if (useRotation) {
     self.SetRotation(self.Rotation() * math::Euler(math::ToEuler(animator.DeltaRotation())));
@@ -302,8 +288,8 @@ void ThirdPersonSystem::ExecuteAnimationEvent(const std::string& eventName) {
 // --- Movement amounts and turning -----------------------------------------------------------
 
 Vec3 ThirdPersonSystem::ClampedInput() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  Vec3 i = input ? input->RelativeInput() : Vec3(0.0f);
+  if (!m_hasParts) return Vec3(0.0f);
+  Vec3 i = InputPart().RelativeInput();
   if (math::Length(i) > 1.0f) i = math::Normalized(i);
   return i;
 }
@@ -318,21 +304,19 @@ void ThirdPersonSystem::CalculateMoveVars() {
   m_HorizontalAmount = math::Dot(i, self.Right());
   const Vec3 f = self.InverseTransformDirection(i);
   m_TurnAmount = std::atan2(f.x, f.z);
-  const CharacterInputManager* input = m_InputManager.Get();
-  const Vec3 relative = input ? input->RelativeInput() : Vec3(0.0f);
-  m_ForwardAmount = FreeOnMove(relative) ? f.z : 0.0f;
-  if (input && input->walkButton && input->walkButton->IsPressed) {
+  const CharacterInputManager& input = InputPart();
+  m_ForwardAmount = FreeOnMove(input.RelativeInput()) ? f.z : 0.0f;
+  if (input.walkButton && input.walkButton->IsPressed) {
     m_ForwardAmount = std::clamp(m_ForwardAmount, 0.0f, 0.5f);
   }
 }
 
 void ThirdPersonSystem::UpdateMovementAnimator(float dampTime) {
-  AnimatorManager* manager = m_AnimatorManager.Get();
-  if (!manager) return;
-  manager->SetForwardParameter(m_ForwardAmount, dampTime);
-  manager->SetTurnParameter(m_TurnAmount, dampTime);
-  manager->SetVerticallParameter(m_VerticalAmount, dampTime);
-  manager->SetHorizontalParameter(m_HorizontalAmount, dampTime);
+  AnimatorManager& manager = AnimatorManagerPart();
+  manager.SetForwardParameter(m_ForwardAmount, dampTime);
+  manager.SetTurnParameter(m_TurnAmount, dampTime);
+  manager.SetVerticallParameter(m_VerticalAmount, dampTime);
+  manager.SetHorizontalParameter(m_HorizontalAmount, dampTime);
 }
 
 void ThirdPersonSystem::RotateToDirection(float stationarySpeed, float movingSpeed) {
@@ -349,33 +333,26 @@ void ThirdPersonSystem::RotateByCamera() {
   target = math::Normalized(target);
   platform::Transform& self = GetTransform();
   Vec3 velocity(0.0f);  // the damping starts afresh on every call
-  const Vec3 forward = SmoothDamp(self.Forward(), target, velocity, 0.02f, GetWorld().GetTime().DeltaTime());
+  const Vec3 forward = math::SmoothDamp(self.Forward(), target, velocity, 0.02f, GetWorld().GetTime().DeltaTime());
   if (math::SqrLength(forward) > math::kEpsilon) self.SetForward(forward);
 }
 
 // --- Casts ----------------------------------------------------------------------------------
 
 bool ThirdPersonSystem::FreeOnMove(const Vec3& direction) const {
-  const platform::CapsuleCollider* capsule = m_Capsule.Get();
-  return FreeOnMove(direction, capsule ? capsule->Radius() : 0.0f, WalkableNormalY(), false);
+  return FreeOnMove(direction, CapsulePart().Radius(), WalkableNormalY(), false);
 }
 
 bool ThirdPersonSystem::FreeOnMove(const Vec3& direction, float castRadius, float maxBlockingNormalY,
                                    bool strictlyBelow) const {
-  const platform::CapsuleCollider* capsule = m_Capsule.Get();
-  if (!capsule) return true;
+  const platform::CapsuleCollider& capsule = CapsulePart();
   const platform::Transform& self = GetTransform();
-  const Vec3 up = self.Up();
-  const Vec3 position = self.Position() + up * kCastSkin;
-  const float radius = capsule->Radius();
-  const Vec3 p1 = position + up * (2.0f * radius);
-  const Vec3 p2 = position + up * (capsule->Height() - radius);
-  const platform::Rigidbody* body = m_Rigidbody.Get();
-  const float speedSquared = body ? math::SqrLength(body->Velocity()) : 0.0f;
+  const CapsuleEnds ends = ObstacleCapsuleEnds(self.Position(), self.Up(), capsule.Radius(), capsule.Height(), kCastSkin);
+  const float speedSquared = math::SqrLength(RigidbodyPart().Velocity());
   const float length = speedSquared * GetWorld().GetTime().FixedDeltaTime() + 0.25f;
 
   for (const platform::RaycastHit& hit :
-       Physics().CapsuleCastAll(p1, p2, castRadius, direction, length, m_GroundMask, QueryTriggerInteraction::Ignore)) {
+       CapsuleCastAhead(Physics(), ends.bottom, ends.top, castRadius, direction, length, m_GroundMask)) {
     const bool steep = strictlyBelow ? hit.normal.y < maxBlockingNormalY : hit.normal.y <= maxBlockingNormalY;
     const platform::Collider* collider = hit.collider.Get();
     if (steep && !(collider && collider->GetGameObject().CompareTag("Player"))) return false;
@@ -386,24 +363,46 @@ bool ThirdPersonSystem::FreeOnMove(const Vec3& direction, float castRadius, floa
 // --- Capsule and ground point ---------------------------------------------------------------
 
 void ThirdPersonSystem::ChangeCapsuleSize(float height) {
-  platform::CapsuleCollider* capsule = m_Capsule.Get();
-  if (!capsule) return;
+  if (!m_hasParts) return;
+  platform::CapsuleCollider& capsule = CapsulePart();
   // The capsule never grows into a ceiling.
-  if (auto hit = Physics().SphereCast(GroundPoint(), capsule->Radius(), GetTransform().Up(), height, m_GroundMask,
+  if (auto hit = Physics().SphereCast(GroundPoint(), capsule.Radius(), GetTransform().Up(), height, m_GroundMask,
                                       QueryTriggerInteraction::Ignore)) {
     height = hit->distance + 0.05f;
   }
-  capsule->SetCenter({0.0f, height / 2.0f, 0.0f});
-  capsule->SetRadius(height < 2.0f * _capsuleOriginRadius ? height / 2.0f : _capsuleOriginRadius);
-  capsule->SetHeight(height);
+  capsule.SetCenter({0.0f, height / 2.0f, 0.0f});
+  capsule.SetRadius(height < 2.0f * _capsuleOriginRadius ? height / 2.0f : _capsuleOriginRadius);
+  capsule.SetHeight(height);
 }
 
-Vec3 ThirdPersonSystem::GroundPoint() const {
+Vec3 ThirdPersonSystem::GroundPoint() const { return FindGroundPoint().value_or(Vec3(0.0f)); }
+
+std::optional<Vec3> ThirdPersonSystem::FindGroundPoint() const {
   const platform::Transform& self = GetTransform();
   const Vec3 origin = self.Position() + self.Up() * _capsuleOriginHeight;
   auto hit = Physics().SphereCast(origin, 0.1f, -self.Up(), 1.5f * _capsuleOriginHeight, m_GroundMask,
                                   QueryTriggerInteraction::Ignore);
-  return hit ? hit->point : Vec3(0.0f);
+  if (!hit) return std::nullopt;
+  return hit->point;
+}
+
+// --- What abilities may write ---------------------------------------------------------------
+
+void ThirdPersonSystem::SuspendGroundCheck() {
+  GroundCheckDistance = kSuspendedGroundCheck;
+  IsGrounded = false;
+}
+
+void ThirdPersonSystem::SetCapsuleMaterial(const PhysicMaterial& material) {
+  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetMaterial(material);
+}
+
+void ThirdPersonSystem::SetVelocity(const Vec3& velocity) {
+  if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetVelocity(velocity);
+}
+
+void ThirdPersonSystem::SetUseGravity(bool useGravity) {
+  if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetUseGravity(useGravity);
 }
 
 platform::RaycastHit ThirdPersonSystem::GetScreenHitPoint(const platform::Camera& camera, float maxDistance,
@@ -420,14 +419,15 @@ platform::RaycastHit ThirdPersonSystem::GetScreenHitPoint(const platform::Camera
 // --- Each frame -----------------------------------------------------------------------------
 
 void ThirdPersonSystem::Update() {
+  if (!m_hasParts) return;
   UpdateZoom();
   if (ThirdPersonAbility* active = ActiveAbility()) active->UpdateAbility();
 }
 
 void ThirdPersonSystem::UpdateZoom() {
   if (m_IsAICharacter) return;
-  const CharacterInputManager* input = m_InputManager.Get();
-  const bool zoomHeld = input && input->zoomButton && input->zoomButton->IsPressed;
+  const CharacterInputManager& input = InputPart();
+  const bool zoomHeld = input.zoomButton && input.zoomButton->IsPressed;
   if (zoomHeld || m_AlwaysZoomCamera) {
     const ThirdPersonAbility* active = ActiveAbility();
     isZomming = !active || active->m_AllowCameraZoom;

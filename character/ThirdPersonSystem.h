@@ -5,6 +5,12 @@
 // During the animation pass it turns root motion into the rigid body's velocity. It holds the
 // single active ability; abilities ask it to enter and to leave and it performs the switch.
 //
+// Its members come in labelled groups, which are the contract with the abilities: settings
+// (from content, read only), parts (found at creation, always present while the system runs),
+// step state (written only by the system), movement amounts (written by CalculateMoveVars),
+// and the operations under "What abilities may write", the only way an ability changes the
+// body or the system.
+//
 // One physics step of the character, in this fixed order:
 //  1. this component's step: GroundCheck, gravity, GroundedHandling or AirHandling, then the
 //     active ability's FixedUpdateAbility;
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "character/EventList.h"
@@ -66,16 +73,12 @@ class ThirdPersonSystem : public platform::Behaviour,
   /// floor, and a short capsule's cast starts right at the feet: without the lift it would
   /// report the floor it stands on as an obstacle in the way of every crawl.
   static constexpr float kCastSkin = 0.02f;
+  /// GroundCheckDistance while the ground check is suspended (at or below 0.05 it is off).
+  static constexpr float kSuspendedGroundCheck = 0.01f;
 
-  platform::Ref<ThirdPersonAbility> m_ActiveAbility;
-  platform::Ref<CharacterInputManager> m_InputManager;
-  platform::Ref<platform::Rigidbody> m_Rigidbody;
-  platform::Ref<platform::Animator> m_Animator;
-  platform::Ref<platform::CapsuleCollider> m_Capsule;
-  /// Result of the last ground check.
-  bool IsGrounded = false;
-  /// Normal of the ground hit; world up when not grounded.
-  platform::Vec3 GroundNormal{0.0f};
+  // === Settings, read from content ============================================================
+  // The character template sets these; abilities read them and never write them.
+
   /// Layers that count as ground and as obstacles: 0, 14, 16, 17, 18, 19 and 20.
   int32_t m_GroundMask = 2048001;
   /// Configured ground distance, units.
@@ -86,30 +89,82 @@ class ThirdPersonSystem : public platform::Behaviour,
   float m_GravityAcceleration = 19.6f;
   /// Zoom without the zoom button.
   bool m_AlwaysZoomCamera = false;
-  /// Every ability on the object, collected at creation in component order.
-  std::vector<platform::Ref<ThirdPersonAbility>> m_Abilities;
+  /// Turn speeds, degrees per second per radian of turn: standing and at full forward speed.
+  float m_StationaryTurnSpeed = 180.0f;
+  float m_MovingTurnSpeed = 360.0f;
+  MoveOnAxis m_MovementAxis = MoveOnAxis::XYZ;
+  /// Driven by code: the zoom state stops following the zoom button (SetControllerAsAI).
+  bool m_IsAICharacter = false;
+
   EventList<> OnAnyAbilityEnters;
   EventList<> OnAnyAbilityExits;
   /// Raised on a hard landing.
   EventList<> OnGrounded;
   /// Called with the newly entered ability.
   std::function<void(ThirdPersonAbility&)> OnAbilityChanged;
+
+  // === Parts, resolved once at creation =======================================================
+  // Found on the system's own object when it is created. The rigid body, capsule, Animator,
+  // animator manager and input manager are required: a missing one is reported once, naming
+  // the object and the field, and the system then stays still and initialises no ability. So
+  // an ability (which the system initialises only when all are there) uses the accessors
+  // below without checks. The camera is optional (a scene may have none).
+
+  platform::Ref<platform::Rigidbody> m_Rigidbody;
+  platform::Ref<platform::CapsuleCollider> m_Capsule;
+  platform::Ref<platform::Animator> m_Animator;
+  platform::Ref<AnimatorManager> m_AnimatorManager;
+  platform::Ref<CharacterInputManager> m_InputManager;
+  /// The main camera's object at creation; none in a scene without a camera.
+  platform::Ref<platform::GameObject> m_Camera;
+  /// Every ability on the object, collected at creation in component order.
+  std::vector<platform::Ref<ThirdPersonAbility>> m_Abilities;
+  /// The capsule as it was at creation: every leave grows it back to this height.
   float _capsuleOriginHeight = 0.0f;
   float _capsuleOriginRadius = 0.0f;
   PhysicMaterial capsuleOriginalMaterial;
+
+  /// True once every required part was found; false keeps the system and its abilities still.
+  bool HasParts() const { return m_hasParts; }
+  platform::Rigidbody& RigidbodyPart() const { return *m_Rigidbody; }
+  platform::CapsuleCollider& CapsulePart() const { return *m_Capsule; }
+  platform::Animator& AnimatorPart() const { return *m_Animator; }
+  AnimatorManager& AnimatorManagerPart() const { return *m_AnimatorManager; }
+  CharacterInputManager& InputPart() const { return *m_InputManager; }
+  /// Optional: nullptr without a camera.
+  platform::GameObject* CameraPart() const { return m_Camera.Get(); }
+
+  // === Step state, written only by the system =================================================
+  // Refreshed every physics step (ground) or at every switch (abilities). Abilities read these;
+  // to change one, they use the operations under "What abilities may write".
+
+  /// Result of the last ground check.
+  bool IsGrounded = false;
+  /// Normal of the ground hit; world up when not grounded.
+  platform::Vec3 GroundNormal{0.0f};
+  /// Copy of the last ground hit that made the character grounded.
+  platform::RaycastHit GroundHitInfo;
   /// Scratch result of the ground casts.
   platform::RaycastHit m_GroundHit;
-  bool isZomming = false;
   /// Current ground distance; the ground check is off while it is 0.05 or less.
   float GroundCheckDistance = 0.0f;
-  /// Set and cleared by abilities while a routine of theirs moves the character.
-  bool IsRoutinePlaying = false;
+  /// Displacement and yaw change (degrees) applied this step by moving ground.
+  platform::Vec3 DeltaPos{0.0f};
+  float DeltaYAngle = 0.0f;
+  /// Pose of the ground object at the last step (position, yaw in degrees).
+  platform::Vec3 m_LastGroundPos{0.0f};
+  float m_LastAngle = 0.0f;
+  platform::Ref<platform::GameObject> m_CurrentTarget;
+  /// The ability in control; none when idle. Only EnterAbility and the two exits change it.
+  platform::Ref<ThirdPersonAbility> m_ActiveAbility;
   /// The ability that left most recently.
   platform::Ref<ThirdPersonAbility> LastAbility;
-  /// Turn speeds, degrees per second per radian of turn: standing and at full forward speed.
-  float m_StationaryTurnSpeed = 180.0f;
-  float m_MovingTurnSpeed = 360.0f;
-  MoveOnAxis m_MovementAxis = MoveOnAxis::XYZ;
+  bool isZomming = false;
+
+  // === Movement amounts =======================================================================
+  // Written by CalculateMoveVars from the move input; read by UpdateMovementAnimator and
+  // RotateToDirection. An ability may adjust them between those calls.
+
   /// Signed angle in radians from the character's forward to the move input.
   float m_TurnAmount = 0.0f;
   /// Forward component of the move input in character space.
@@ -117,18 +172,12 @@ class ThirdPersonSystem : public platform::Behaviour,
   /// Move input projected on the character's right and forward.
   float m_HorizontalAmount = 0.0f;
   float m_VerticalAmount = 0.0f;
-  platform::Ref<AnimatorManager> m_AnimatorManager;
-  /// Copy of the last ground hit that made the character grounded.
-  platform::RaycastHit GroundHitInfo;
-  /// Driven by code: the zoom state stops following the zoom button.
-  bool m_IsAICharacter = false;
-  /// Pose of the ground object at the last step (position, yaw in degrees).
-  platform::Vec3 m_LastGroundPos{0.0f};
-  float m_LastAngle = 0.0f;
-  platform::Ref<platform::GameObject> m_CurrentTarget;
-  /// Displacement and yaw change (degrees) applied this step by moving ground.
-  platform::Vec3 DeltaPos{0.0f};
-  float DeltaYAngle = 0.0f;
+
+  // === Flags abilities set ====================================================================
+
+  /// Set while a routine of an ability moves the character (SetRoutinePlaying); the system
+  /// only clears it at creation.
+  bool IsRoutinePlaying = false;
 
   // --- Properties ---------------------------------------------------------------------------
 
@@ -143,6 +192,28 @@ class ThirdPersonSystem : public platform::Behaviour,
   void SetGroundMask(int32_t mask) { m_GroundMask = mask; }
   /// The move input (camera-relative, length clamped to 1) in character space.
   platform::Vec3 FreeMoveDirection() const;
+  /// cos(m_MaxAngleSlope): hits whose normal y is above this are walkable.
+  float WalkableNormalY() const;
+
+  // === What abilities may write ===============================================================
+  // The only ways an ability changes the body or the system's state. The character object's
+  // transform is the ability's own object: abilities turn it directly.
+
+  /// Switch the ground check off (a jump's take-off): ungrounded now, and the air handling gives
+  /// the check back once the rise slows below 2 units/s.
+  void SuspendGroundCheck();
+  /// Mark that a routine of an ability moves the character (true) or has ended (false).
+  void SetRoutinePlaying(bool playing) { IsRoutinePlaying = playing; }
+  /// Resize the capsule to `height` (feet stay put). It never grows into a collider above it,
+  /// measured from the ground below (from the feet when there is none).
+  void ChangeCapsuleSize(float height);
+  /// Put a friction material on the capsule; none clears it. The system puts back the
+  /// capsule's own material whenever an ability leaves.
+  void SetCapsuleMaterial(const PhysicMaterial& material);
+  /// The rigid body's velocity, units/s.
+  void SetVelocity(const platform::Vec3& velocity);
+  /// Whether gravity pulls the rigid body (climbing abilities hang without it).
+  void SetUseGravity(bool useGravity);
 
   // --- Operations ---------------------------------------------------------------------------
 
@@ -179,10 +250,10 @@ class ThirdPersonSystem : public platform::Behaviour,
   void ExecuteAnimationEvent(const std::string& eventName);
   /// Carry the character with `target` (none forgets the followed object).
   void UpdatePositionOnMovableObject(platform::GameObject* target);
-  /// Resize the capsule to `height`, clamped under a ceiling.
-  void ChangeCapsuleSize(float height);
   /// The ground below the character, or the zero vector when there is none.
   platform::Vec3 GroundPoint() const;
+  /// The ground below the character; none when there is none within reach.
+  std::optional<platform::Vec3> FindGroundPoint() const;
   /// Aiming ray along the camera's forward from a point jittered by up to `spread`, trigger
   /// colliders included; an empty record when nothing is hit.
   platform::RaycastHit GetScreenHitPoint(const platform::Camera& camera, float maxDistance, int32_t mask,
@@ -200,6 +271,11 @@ class ThirdPersonSystem : public platform::Behaviour,
   void Update() override;
 
  private:
+  // Creation, step by step.
+  /// Find the parts; report each missing required one. True when all are there.
+  bool ResolveParts();
+  void InitializeAbilities();
+
   // The physics step, step by step.
   void GroundCheck();
   /// The two ground probes; true when the character stands on walkable ground.
@@ -213,8 +289,8 @@ class ThirdPersonSystem : public platform::Behaviour,
 
   platform::PhysicsWorld& Physics() const;
   platform::Vec3 ClampedInput() const;
-  /// cos(m_MaxAngleSlope): hits whose normal y is above this are walkable.
-  float WalkableNormalY() const;
+
+  bool m_hasParts = false;
 };
 
 }  // namespace game

@@ -1,12 +1,12 @@
 #include "stage/AnimationLogic.h"
 
 #include "screens/playback/BaseAnimator.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
 void AnimationLogic::Execution() {
-  BaseAnimator* animator = RequiredRef(*this, _animator, "AnimationLogic", "_animator");
+  BaseAnimator* animator = platform::RequiredRef(*this, _animator, "AnimationLogic", "_animator");
   if (!animator) return;
   animator->Play(_animStateName, [self = platform::Ref<AnimationLogic>(this)] {
     if (AnimationLogic* logic = self.Get()) logic->OnFinishedAnimation();

@@ -3,12 +3,12 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/World.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
 void DragObjectLogic::Execution() {
-  platform::GameObject* object = RequiredRef(*this, Object, "DragObjectLogic", "Object");
+  platform::GameObject* object = platform::RequiredRef(*this, Object, "DragObjectLogic", "Object");
   if (!object) return;
   const platform::Vec3& local = object->GetTransform().LocalPosition();
   StartPosition = {local.x, local.y};

@@ -1,11 +1,11 @@
 #include "stage/LionLogic.h"
 
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
 void LionLogic::Execution() {
-  Lion* lion = RequiredRef(*this, _lion, "LionLogic", "_lion");
+  Lion* lion = platform::RequiredRef(*this, _lion, "LionLogic", "_lion");
   if (!lion) return;
   lion->Play(_animType, [self = platform::Ref<LionLogic>(this)] {
     LionLogic* logic = self.Get();

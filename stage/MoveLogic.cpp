@@ -2,7 +2,7 @@
 
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/tween/Tweens.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ void MoveLogic::StartParallelLogic() {
 }
 
 platform::TweenHandle MoveLogic::StartPass() {
-  platform::GameObject* object = RequiredRef(*this, _object, "MoveLogic", "_object");
+  platform::GameObject* object = platform::RequiredRef(*this, _object, "MoveLogic", "_object");
   if (!object) return {};
   object->GetTransform().SetLocalPosition(_startPosition);
   platform::TweenOptions options;

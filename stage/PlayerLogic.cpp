@@ -4,14 +4,14 @@
 #include "stage/Globals.h"
 #include "stage/IngameManager.h"
 #include "stage/PlayerController.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
 void PlayerLogic::Execution() { platform::StartRoutine(*this, WalkRoutine()); }
 
 platform::Routine PlayerLogic::WalkRoutine() {
-  PlayerController* controller = RequiredRef(*this, _playerController, "PlayerLogic", "_playerController");
+  PlayerController* controller = platform::RequiredRef(*this, _playerController, "PlayerLogic", "_playerController");
   if (!controller) co_return;
   co_await controller->StartMove(_autoMoveList);
   UpdateFlags();

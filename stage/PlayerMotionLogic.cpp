@@ -1,7 +1,7 @@
 #include "stage/PlayerMotionLogic.h"
 
 #include "character/CharacterInputManager.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
@@ -9,7 +9,7 @@ void PlayerMotionLogic::Execution() { PlayMotion(_motionReference); }
 
 void PlayerMotionLogic::PlayMotion(InputReference reference) {
   if (reference == InputReference::Crawl) {
-    if (CharacterInputManager* manager = RequiredRef(*this, _inputManager, "PlayerMotionLogic", "_inputManager")) {
+    if (CharacterInputManager* manager = platform::RequiredRef(*this, _inputManager, "PlayerMotionLogic", "_inputManager")) {
       manager->AutoCrawl();
     }
   }

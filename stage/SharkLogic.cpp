@@ -6,14 +6,14 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Waits.h"
 #include "platform/rx/FrameStreams.h"
-#include "stage/RequiredRef.h"
+#include "platform/core/RequiredRef.h"
 
 namespace game {
 
 void SharkLogic::Execution() { platform::StartRoutine(*this, SharkRoutine()); }
 
 platform::Routine SharkLogic::SharkRoutine() {
-  platform::ClipPlayer* player = RequiredRef(*this, _animation, "SharkLogic", "_animation");
+  platform::ClipPlayer* player = platform::RequiredRef(*this, _animation, "SharkLogic", "_animation");
   if (!player) co_return;
   player->Play(_animName);
   auto fired = std::make_shared<bool>(false);

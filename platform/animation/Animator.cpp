@@ -19,38 +19,12 @@ namespace {
 
 const std::string kNoName;
 
-const char* TypeName(AnimatorParameterType type) {
-  switch (type) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-  }
-  return "float";
-}
-
 /// Nearest float not above `value`: a normalized time just short of a pass must never be
 /// reported as the pass being complete.
 float FloorToFloat(double value) {
   float f = static_cast<float>(value);
   if (static_cast<double>(f) > value) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
   return f;
-}
-
-/// Critically damped step toward `target` that never passes it.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
-  const float omega = 2.0f / std::max(1e-4f, smoothTime);
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const float change = current - target;
-  const float temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * decay;
-  float out = target + (change + temp) * decay;
-  if ((target - current > 0.0f) == (out > target)) {
-    out = target;
-    velocity = 0.0f;
-  }
-  return out;
 }
 
 /// Exit time test over the stretch the state just played: below 1 the exit time recurs each
@@ -334,8 +308,8 @@ const AnimatorParameter* Animator::FindParameter(int hash, std::string_view name
   }
   const AnimatorParameter& p = m_controller->Parameters()[static_cast<size_t>(index)];
   if (p.type != type && !(triggerCounts && p.type == AnimatorParameterType::Trigger)) {
-    WarnOnce(hash + 1 + static_cast<int>(type), Owner() + ": parameter '" + p.name + "' is a " + TypeName(p.type) +
-                                                    ", not a " + TypeName(type));
+    WarnOnce(hash + 1 + static_cast<int>(type), Owner() + ": parameter '" + p.name + "' is a " + ParameterTypeName(p.type) +
+                                                    ", not a " + ParameterTypeName(type));
     return nullptr;
   }
   return &p;
@@ -359,7 +333,7 @@ void Animator::SetFloatDamped(int hash, float value, float dampTime, float delta
     return;
   }
   if (deltaTime <= 0.0f) return;
-  run.floatValue = SmoothDamp(run.floatValue, value, run.velocity, dampTime, deltaTime);
+  run.floatValue = math::SmoothDamp(run.floatValue, value, run.velocity, dampTime, deltaTime);
 }
 
 float Animator::GetFloat(int hash, std::string_view name) const {

@@ -13,15 +13,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-const char* TypeName(AnimatorParameterType type) {
-  switch (type) {
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Trigger: return "trigger";
-  }
-  return "float";
-}
+constexpr std::pair<const char*, AnimatorParameterType> kParameterTypes[] = {
+    {"float", AnimatorParameterType::Float},
+    {"int", AnimatorParameterType::Int},
+    {"bool", AnimatorParameterType::Bool},
+    {"trigger", AnimatorParameterType::Trigger},
+};
 
 bool ParseConditionMode(std::string_view text, AnimatorConditionMode& mode) {
   static constexpr std::pair<std::string_view, AnimatorConditionMode> kModes[] = {
@@ -66,6 +63,23 @@ bool ValidDottedName(std::string_view name) {
 
 }  // namespace
 
+const char* ParameterTypeName(AnimatorParameterType type) {
+  for (const auto& [name, value] : kParameterTypes) {
+    if (value == type) return name;
+  }
+  return "float";
+}
+
+bool ParseParameterType(std::string_view name, AnimatorParameterType& type) {
+  for (const auto& [text, value] : kParameterTypes) {
+    if (name == text) {
+      type = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 /// Reads one controller asset; a friend of AnimatorController so it fills the asset in place.
 class AnimatorControllerParser {
  public:
@@ -99,15 +113,7 @@ class AnimatorControllerParser {
       p.hash = StringToHash(p.name);
       std::string type;
       if (m_reader.Read(node, ptr, "type", type, true)) {
-        if (type == "float") {
-          p.type = AnimatorParameterType::Float;
-        } else if (type == "int") {
-          p.type = AnimatorParameterType::Int;
-        } else if (type == "bool") {
-          p.type = AnimatorParameterType::Bool;
-        } else if (type == "trigger") {
-          p.type = AnimatorParameterType::Trigger;
-        } else {
+        if (!ParseParameterType(type, p.type)) {
           m_reader.Fail(AssetReader::Child(ptr, "type"),
                         "unknown parameter type '" + type + "' (expected float, int, bool or trigger)");
         }
@@ -455,7 +461,7 @@ class AnimatorControllerParser {
     }
     const char* allowed = "";
     if (!ModeFits(p.type, c.mode, allowed)) {
-      m_reader.Fail(AssetReader::Child(ptr, "mode"), "mode '" + mode + "' does not fit " + TypeName(p.type) +
+      m_reader.Fail(AssetReader::Child(ptr, "mode"), "mode '" + mode + "' does not fit " + ParameterTypeName(p.type) +
                                                          " parameter '" + p.name + "' (expected " + allowed + ")");
       return;
     }
@@ -466,7 +472,7 @@ class AnimatorControllerParser {
       }
     } else if (AssetReader::Field(node, "threshold")) {
       m_reader.Fail(AssetReader::Child(ptr, "threshold"),
-                    std::string("a ") + TypeName(p.type) + " condition takes no threshold");
+                    std::string("a ") + ParameterTypeName(p.type) + " condition takes no threshold");
     }
     tr.conditions.push_back(c);
   }

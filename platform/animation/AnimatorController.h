@@ -27,6 +27,12 @@ namespace platform {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
+/// The name a controller asset writes for a parameter type ("float", "int", "bool",
+/// "trigger"), and back; one table serves the reader, its messages and the Animator's warnings.
+const char* ParameterTypeName(AnimatorParameterType type);
+/// False when `name` is none of the four.
+bool ParseParameterType(std::string_view name, AnimatorParameterType& type);
+
 struct AnimatorParameter {
   std::string name;
   int hash = 0;

@@ -1,5 +1,7 @@
 #include "platform/animation/AssetReader.h"
 
+#include "platform/content/JsonText.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -157,15 +159,7 @@ const AssetReader::Json* AssetReader::Array(const Json& object, std::string_view
 std::string AssetReader::Child(std::string_view pointer, std::string_view key) {
   std::string out(pointer);
   out += '/';
-  for (const char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
+  out += EscapePointerToken(key);
   return out;
 }
 

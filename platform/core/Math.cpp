@@ -60,4 +60,35 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
   return glm::rotation(a, b);
 }
 
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+  const float omega = 2.0f / std::max(1e-4f, smoothTime);
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  float out = target + (change + temp) * decay;
+  if ((target - current > 0.0f) == (out > target)) {
+    out = target;
+    velocity = 0.0f;
+  }
+  return out;
+}
+
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
+  const float omega = 2.0f / std::max(1e-4f, smoothTime);
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vec3 change = current - target;
+  const Vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  Vec3 out = target + (change + temp) * decay;
+  if (glm::dot(target - current, out - target) > 0.0f) {
+    out = target;
+    velocity = Vec3(0.0f);
+  }
+  return out;
+}
+
 }  // namespace platform::math

@@ -97,6 +97,13 @@ inline float MoveTowards(float current, float target, float maxDelta) {
   return current + (target > current ? maxDelta : -maxDelta);
 }
 
+/// One step of a critically damped spring from `current` toward `target`: it takes about
+/// `smoothTime` seconds to arrive and never passes the target. `velocity` is the spring's
+/// state (units/s), carried from one call to the next by the caller; `deltaTime` is the step
+/// in seconds. The closed form is expanded to third order so any step length stays stable.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime);
+
 /// Rotation from Euler angles in degrees, applied z first, then x, then y.
 inline Quat Euler(const Vec3& degrees) {
   const Quat qx = glm::angleAxis(degrees.x * kDeg2Rad, Vec3(1, 0, 0));

@@ -1,6 +1,9 @@
 #include "platform/physics/PhysicsContent.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/content/ComponentRegistry.h"
@@ -41,6 +44,85 @@ bool GetFreezeRotation(const Rigidbody& body) {
 }
 void SetFreezeRotation(Rigidbody& body, bool freeze) { body.SetFreezeRotation(freeze, freeze, freeze); }
 
+constexpr std::pair<const char*, PhysicsCombine> kCombines[] = {{"Average", PhysicsCombine::Average},
+                                                                {"Minimum", PhysicsCombine::Minimum},
+                                                                {"Multiply", PhysicsCombine::Multiply},
+                                                                {"Maximum", PhysicsCombine::Maximum}};
+// One set of limits for every way content writes a surface.
+constexpr double kMaxFriction = 1000.0;
+constexpr double kMaxBounciness = 1.0;
+
+const char* CombineName(PhysicsCombine combine) {
+  for (const auto& [name, value] : kCombines) {
+    if (value == combine) return name;
+  }
+  return "Average";
+}
+
+bool ReadNumber(const Json& value, double max, float& out, ParseContext& ctx) {
+  if (!value.is_number() || value.get<double>() < 0.0 || value.get<double>() > max) {
+    ctx.Fail("expected a number from 0 to " + std::to_string(static_cast<int>(max)) + ", got " + DescribeJson(value));
+    return false;
+  }
+  out = value.get<float>();
+  return true;
+}
+
+bool ReadCombine(const Json& value, PhysicsCombine& out, ParseContext& ctx) {
+  if (value.is_string()) {
+    for (const auto& [name, combine] : kCombines) {
+      if (value.get_ref<const std::string&>() == name) {
+        out = combine;
+        return true;
+      }
+    }
+  }
+  ctx.Fail("expected one of Average, Minimum, Multiply, Maximum, got " + DescribeJson(value));
+  return false;
+}
+
+// A surface that may be absent (null): the values that differ from the default surface.
+std::optional<std::shared_ptr<const PhysicsMaterial>> ReadOptionalMaterial(const Json& json, ParseContext& ctx) {
+  if (json.is_null()) return std::shared_ptr<const PhysicsMaterial>{};
+  if (!json.is_object()) {
+    ctx.Fail("expected a physics material {\"dynamicFriction\": ..., ...} or null, got " + DescribeJson(json));
+    return std::nullopt;
+  }
+  PhysicsMaterial material;
+  bool ok = true;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    auto child = ctx.Enter(it.key());
+    const std::string& key = it.key();
+    const Json& value = it.value();
+    if (key == "dynamicFriction") {
+      ok = ReadNumber(value, kMaxFriction, material.dynamicFriction, ctx) && ok;
+    } else if (key == "staticFriction") {
+      ok = ReadNumber(value, kMaxFriction, material.staticFriction, ctx) && ok;
+    } else if (key == "bounciness") {
+      ok = ReadNumber(value, kMaxBounciness, material.bounciness, ctx) && ok;
+    } else if (key == "frictionCombine") {
+      ok = ReadCombine(value, material.frictionCombine, ctx) && ok;
+    } else if (key == "bounceCombine") {
+      ok = ReadCombine(value, material.bounceCombine, ctx) && ok;
+    } else {
+      ctx.Fail("unknown field \"" + key +
+               "\" of a physics material (dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine)");
+      ok = false;
+    }
+  }
+  if (!ok) return std::nullopt;
+  return std::make_shared<const PhysicsMaterial>(material);
+}
+
+Json ShowOptionalMaterial(const std::shared_ptr<const PhysicsMaterial>& material) {
+  if (!material) return nullptr;
+  return Json{{"dynamicFriction", material->dynamicFriction},
+              {"staticFriction", material->staticFriction},
+              {"bounciness", material->bounciness},
+              {"frictionCombine", CombineName(material->frictionCombine)},
+              {"bounceCombine", CombineName(material->bounceCombine)}};
+}
+
 // A collider without a material shows the default surface; content that changes one value
 // starts from the surface the collider has.
 PhysicsMaterial GetMaterial(const Collider& collider) { return collider.EffectiveMaterial(); }
@@ -71,20 +153,19 @@ void SetTriangles(MeshCollider& collider, std::vector<uint32_t> indices) {
 }  // namespace
 
 void RegisterPhysicsContent(ComponentRegistry& r) {
-  r.RegisterEnum<PhysicsCombine>("PhysicsCombine", {{"Average", PhysicsCombine::Average},
-                                                    {"Minimum", PhysicsCombine::Minimum},
-                                                    {"Multiply", PhysicsCombine::Multiply},
-                                                    {"Maximum", PhysicsCombine::Maximum}});
+  r.RegisterEnum<PhysicsCombine>("PhysicsCombine", {std::begin(kCombines), std::end(kCombines)});
+  r.RegisterValue<std::shared_ptr<const PhysicsMaterial>>("physics material or null", &ReadOptionalMaterial,
+                                                          &ShowOptionalMaterial);
   r.RegisterEnum<CapsuleCollider::Direction>("CapsuleCollider.Direction", {{"X", CapsuleCollider::Direction::X},
                                                                            {"Y", CapsuleCollider::Direction::Y},
                                                                            {"Z", CapsuleCollider::Direction::Z}});
   r.RegisterStruct<PhysicsMaterial>("PhysicsMaterial")
       .Field("dynamicFriction", &PhysicsMaterial::dynamicFriction)
-      .Range(0, 1000)
+      .Range(0, kMaxFriction)
       .Field("staticFriction", &PhysicsMaterial::staticFriction)
-      .Range(0, 1000)
+      .Range(0, kMaxFriction)
       .Field("bounciness", &PhysicsMaterial::bounciness)
-      .Range(0, 1)
+      .Range(0, kMaxBounciness)
       .Field("frictionCombine", &PhysicsMaterial::frictionCombine)
       .Field("bounceCombine", &PhysicsMaterial::bounceCombine);
   r.RegisterStruct<RigidbodyConstraints>("RigidbodyConstraints")

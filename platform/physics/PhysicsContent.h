@@ -11,6 +11,9 @@
 //   CapsuleCollider  {center, radius, height, direction: "X" | "Y" | "Z"}
 //   MeshCollider     {convex, mesh: a mesh resource ("Models/rock"), vertices, triangles}
 //
+// An ability's or any other optional surface (std::shared_ptr<const PhysicsMaterial>) is
+// null for none, or the same record as a collider's material.
+//
 // A material names only what differs from the default surface (friction 0.6, no bounce,
 // Average); "freezeRotation": true freezes all three axes. Call once per World before
 // content is loaded; a MeshCollider's "mesh" needs the mesh loader (RegisterSceneGraphics).

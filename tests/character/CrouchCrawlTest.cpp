@@ -19,12 +19,6 @@ class CrouchCrawlTest : public testkit::CharacterFixture {
   void Settle() { Step(5); }
 };
 
-TEST(CrawlBand, OnlyCeilingsJustAboveTheCrawlingHeightLeaveOnlyCrawling) {
-  const std::pair<float, bool> kCases[] = {{0.5f, false}, {0.51f, true}, {0.6f, true},
-                                           {0.75f, true}, {0.76f, false}, {1.2f, false}};
-  for (const auto& [distance, band] : kCases) EXPECT_EQ(CrawlAbility::InCrawlBand(distance, 0.5f), band) << distance;
-}
-
 TEST_F(CrouchCrawlTest, ACeilingInTheCrawlBandStartsACrawlByItself) {
   // Sphere-cast distance from the feet = underside height - the capsule's radius (0.3).
   // Just above the band the ceiling leaves room to crouch, and the crouch takes it.

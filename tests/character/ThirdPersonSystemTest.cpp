@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/character/BareCharacter.h"
 
 namespace {
@@ -213,6 +217,36 @@ TEST_F(ThirdPersonSystemTest, GroundThatJumpsMoreThanThreeUnitsInAStepIsNotFollo
     Step();
     EXPECT_NEAR(bare().GetTransform().Position().x - before, carried, 0.01f) << "ground jumped " << jump;
   }
+}
+
+// --- Parts ---------------------------------------------------------------------------------------
+
+TEST_F(ThirdPersonSystemTest, AMissingPartIsReportedOnceByObjectAndFieldAndNoAbilityRuns) {
+  MakeCourse();
+  platform::GameObject& broken = world().CreateObject("Broken", nullptr, true);
+  broken.AddComponent<platform::Rigidbody>();
+  broken.AddComponent<game::CharacterInputManager>();
+  auto& system = broken.AddComponent<game::ThirdPersonSystem>();
+  auto& probe = broken.AddComponent<testkit::ProbeAbility>(calls, "P");
+  probe.forceIn = true;
+  world().ActivateTree(broken);
+  Step(30);
+
+  std::vector<std::string> errors;
+  for (const auto& entry : log().Entries()) {
+    if (entry.level == platform::LogLevel::Error && entry.text.find("ThirdPersonSystem") != std::string::npos) {
+      errors.push_back(entry.text);
+    }
+  }
+  ASSERT_EQ(errors.size(), 3u) << "one line per missing part, once";
+  for (const char* field : {"m_Animator", "m_Capsule", "m_AnimatorManager"}) {
+    const std::string expected = std::string("ThirdPersonSystem on 'Broken': ") + field + " is not set";
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(expected) == 0; }))
+        << expected;
+  }
+  EXPECT_FALSE(system.HasParts());
+  EXPECT_EQ(system.ActiveAbility(), nullptr);
+  EXPECT_TRUE(calls.empty()) << "an ability of an incomplete character entered";
 }
 
 }  // namespace
