@@ -2,6 +2,13 @@
 // TextRasterizer: UTF-8 text to pixels through SDL_ttf. White glyphs with coverage in alpha
 // (the draw tints them), rows bottom-up like every texture of the renderer. Fonts are opened
 // once per file and pixel size.
+//
+// Wrapping is the rasterizer's own, for Japanese: a paragraph written with spaces between its
+// words breaks only at those spaces and after 。、！？; one without spaces breaks between any
+// two Japanese characters, except before closing marks and small kana (、。」ゃっー ...) and
+// after opening ones (「（). A word longer than the width is broken where it must. The lines
+// are then balanced: the paragraph takes as many lines as the width needs, as evenly filled
+// as they can be, so no word is left alone on a last line.
 
 #include <filesystem>
 #include <map>
@@ -48,6 +55,8 @@ class TextRasterizer {
   Result<TextImage> Render(const TextRequest& request);
   /// Distance between two baselines in pixels.
   Result<int> LineHeight(const std::filesystem::path& font, int pixelSize);
+  /// The lines the request's text is drawn in (its wrapping, see above).
+  Result<std::vector<std::string>> Lines(const TextRequest& request);
 
  private:
   struct FontCloser {

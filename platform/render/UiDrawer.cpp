@@ -8,8 +8,10 @@
 #include "platform/core/World.h"
 #include "platform/render/GlApi.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/UiService.h"
 
 namespace platform::render {
@@ -29,6 +31,13 @@ RectFrame FrameOf(const ui::RectTransform& rect) {
   const auto c = rect.WorldCorners();
   return {Vec2(c[0]), Vec2(c[1]), Vec2(c[2]), Vec2(c[3])};
 }
+
+// The text cursor: the length of one on-and-off cycle, and its width per unit of its height.
+constexpr double kCaretBlinkSeconds = 1.0;
+constexpr float kCaretWidthPerHeight = 0.06f;
+// Fitting a text to its rectangle: each try is this much smaller, never below this size.
+constexpr float kFitStep = 0.9f;
+constexpr int kSmallestFittedPixels = 8;
 
 FlatVertex V(const Vec2& p, const Vec2& uv, const Vec4& color) { return {Vec3(p, 0.0f), uv, color}; }
 
@@ -67,12 +76,18 @@ void UiDrawer::Draw(World& world) {
   m_context->flat.Set("uTransform", glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
   m_context->flat.Set("uTexture", 0);
 
+  // The text of the field being typed into gets a cursor.
+  const ui::TextInput* input = world.FindService<ui::TextInput>();
+  const ui::InputField* focused = input ? input->Focused() : nullptr;
+  const ui::Text* typed = focused ? focused->TextComponent().Get() : nullptr;
+
   FlatBatch batch(m_context->stream, m_context->textures.White().id);
   for (const auto& item : items) {
     if (const auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
       DrawImage(world, *image, item.alpha, batch);
     } else if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
-      DrawText(world, *text, item.alpha, batch);
+      const auto caret = DrawText(world, *text, item.alpha, batch);
+      if (text == typed && caret) DrawCaret(world, *text, item.alpha, *caret, batch);
     }
   }
   batch.Flush();
@@ -138,14 +153,15 @@ std::filesystem::path UiDrawer::FontFor(World& world, const std::string& name) {
   return m_context->defaultFont;
 }
 
-void UiDrawer::DrawText(World& world, const ui::Text& text, float alpha, FlatBatch& batch) {
+std::optional<std::pair<Vec2, Vec2>> UiDrawer::DrawText(World& world, const ui::Text& text, float alpha,
+                                                        FlatBatch& batch) {
   const ui::RectTransform* rect = text.GetRectTransform();
-  if (!rect || alpha <= 0.0f || text.GetText().empty()) return;
+  if (!rect || alpha <= 0.0f) return std::nullopt;
   const RectFrame f = FrameOf(*rect);
   const Vec2 localSize = rect->Size();
   const float width = f.Width();
   const float height = f.Height();
-  if (localSize.x <= 0.0f || width < 1.0f) return;
+  if (localSize.x <= 0.0f || width < 1.0f) return std::nullopt;
   const float scale = width / localSize.x;
 
   const int index = static_cast<int>(text.Alignment());
@@ -153,19 +169,33 @@ void UiDrawer::DrawText(World& world, const ui::Text& text, float alpha, FlatBat
   const int row = index / 3;     // upper, middle, lower
   TextRequest request;
   request.font = FontFor(world, text.Font());
-  if (request.font.empty()) return;
+  if (request.font.empty()) return std::nullopt;
   request.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale)));
+  if (text.GetText().empty()) {
+    // Nothing to draw; a cursor would stand at the start of a line of the font's height.
+    const float h = std::min(1.0f, static_cast<float>(request.pixelSize) * 1.2f / std::max(height, 1.0f));
+    const float s = column == 0 ? 0.0f : column == 1 ? 0.5f : 1.0f;
+    const float t0 = row == 0 ? 1.0f - h : row == 1 ? (1.0f - h) * 0.5f : 0.0f;
+    return std::make_pair(f.At(s, t0), f.At(s, t0 + h));
+  }
   request.text = text.GetText();
   request.wrapWidth = static_cast<int>(std::floor(width));
   request.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Center : TextAlign::Right;
   auto texture = m_context->texts.Get(request);
+  // A text taller (or wider) than its rectangle is drawn smaller until it fits, down to a
+  // third of its size; what is still too big then overflows.
+  const int smallest = std::max(kSmallestFittedPixels, request.pixelSize / 3);
+  while (texture && (texture->height > height + 0.5f || texture->width > width + 0.5f) && request.pixelSize > smallest) {
+    request.pixelSize = std::max(smallest, static_cast<int>(static_cast<float>(request.pixelSize) * kFitStep));
+    texture = m_context->texts.Get(request);
+  }
   if (!texture) {
     m_context->ReportOnce(world.GetLog(), "Renderer: text '" + text.GetText() + "': " + texture.Message());
-    return;
+    return std::nullopt;
   }
-  if (texture->id == 0) return;
+  if (texture->id == 0) return std::nullopt;
 
-  // Place the drawn block in the rectangle in pixel fractions; it may overflow a short one.
+  // Place the drawn block in the rectangle in pixel fractions.
   const float w = static_cast<float>(texture->width) / width;
   const float h = static_cast<float>(texture->height) / std::max(height, 1.0f);
   const float s0 = column == 0 ? 0.0f : column == 1 ? (1.0f - w) * 0.5f : 1.0f - w;
@@ -188,6 +218,26 @@ void UiDrawer::DrawText(World& world, const ui::Text& text, float alpha, FlatBat
   TextQuad(batch, Vec3(origin, 0), Vec3(across, 0), Vec3(up, 0), color, ring > 0.0f ? outline : Vec4(0.0f),
            Vec3(dx, 0), Vec3(dy, 0));
   ++m_stats.texts;
+  // After the last line's end: the block's lower right, one line high.
+  auto lineHeight = m_context->rasterizer.LineHeight(request.font, request.pixelSize);
+  const float line = lineHeight ? std::min(1.0f, static_cast<float>(*lineHeight) / static_cast<float>(texture->height)) : 1.0f;
+  return std::make_pair(origin + across, origin + across + up * line);
+}
+
+void UiDrawer::DrawCaret(World& world, const ui::Text& text, float alpha, const std::pair<Vec2, Vec2>& at,
+                         FlatBatch& batch) {
+  // On for half a second, off for half a second, in real time.
+  if (std::fmod(world.GetTime().UnscaledTime(), kCaretBlinkSeconds) >= kCaretBlinkSeconds * 0.5) return;
+  const Vec2 up = at.second - at.first;
+  const float length = glm::length(up);
+  if (length < 1.0f) return;
+  const Vec2 side = Vec2(up.y, -up.x) / length * std::max(1.0f, std::round(length * kCaretWidthPerHeight));
+  const Color& c = text.GetColor();
+  const Vec4 color(c.r, c.g, c.b, alpha);
+  const Vec2 base = at.first + side * 0.5f;  // just after the last glyph
+  batch.Begin(0);
+  batch.Quad(V(base, {0, 0}, color), V(base + side, {1, 0}, color), V(base + side + up, {1, 1}, color),
+             V(base + up, {0, 1}, color));
 }
 
 void UiDrawer::DrawOverlay(const Vec2& viewportSize, const std::vector<std::string>& lines, const std::string& corner,

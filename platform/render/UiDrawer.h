@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include <optional>
+#include <utility>
+
 #include "platform/render/DrawContext.h"
 
 namespace platform {
@@ -44,7 +47,11 @@ class UiDrawer {
 
  private:
   void DrawImage(World& world, const ui::Image& image, float alpha, FlatBatch& batch);
-  void DrawText(World& world, const ui::Text& text, float alpha, FlatBatch& batch);
+  /// Returns where a text cursor after the text would stand: its bottom and top points on
+  /// screen (for an empty text, at the alignment's start), or nothing when not drawn.
+  std::optional<std::pair<Vec2, Vec2>> DrawText(World& world, const ui::Text& text, float alpha, FlatBatch& batch);
+  /// The focused input field's blinking cursor, a bar from `bottom` to `top`.
+  void DrawCaret(World& world, const ui::Text& text, float alpha, const std::pair<Vec2, Vec2>& at, FlatBatch& batch);
   std::filesystem::path FontFor(World& world, const std::string& name);
 
   DrawContext* m_context;

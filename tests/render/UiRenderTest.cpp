@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include "app/GameSetup.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -166,6 +169,85 @@ TEST_F(UiRenderTest, AnOutlineRingsTheGlyphs) {
   const Picture outlined = Render();
   EXPECT_GT(count(outlined, dark), 300);
   EXPECT_GT(count(outlined, white), glyphs / 2) << "the white glyphs stay on top";
+}
+
+// Where lines break: at the spaces of a text written with them, between Japanese characters
+// of one without (never before a closing mark or small kana), and as evenly as the width
+// allows, so no word is left alone on the last line.
+struct BreakCase {
+  const char* name;
+  const char* text;
+  int width;
+  std::vector<std::string> lines;  ///< empty: only check the rules
+};
+
+const BreakCase kBreaks[] = {
+    {"SpacedTextBreaksAtSpacesEvenly", "肉は たなの上。ふみだいが いる", 300, {"肉は たなの上。", "ふみだいが いる"}},
+    {"LatinWordsStayWhole", "Killer Blade", 90, {"Killer", "Blade"}},
+    {"NewlinesAlwaysBreak", "あ\nい", 0, {"あ", "い"}},
+    {"UnspacedJapaneseKeepsItsMarks", "ちょっとまって、いまいく。「はい」といった。", 110, {}},
+};
+
+class LineBreakTest : public UiRenderTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(LineBreakTest, BreaksWhereJapaneseTextMay) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  platform::render::TextRasterizer rasterizer;
+  const BreakCase& c = GetParam();
+  platform::render::TextRequest request{renderer().Font(), 22, c.text, c.width, platform::render::TextAlign::Left};
+  auto lines = rasterizer.Lines(request);
+  ASSERT_TRUE(lines) << lines.Message();
+  if (!c.lines.empty()) {
+    EXPECT_EQ(*lines, c.lines);
+    return;
+  }
+  ASSERT_GT(lines->size(), 2u);
+  std::string joined;
+  for (const std::string& line : *lines) {
+    joined += line;
+    for (const char* mark : {"、", "。", "」", "ょ", "っ"}) EXPECT_NE(line.rfind(mark, 0), 0u) << line;
+    EXPECT_NE(line.substr(line.size() - 3), "「") << line;
+    request.text = line;
+    request.wrapWidth = 0;
+    EXPECT_LE(rasterizer.Render(request)->width, c.width) << line;
+  }
+  EXPECT_EQ(joined, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineBreakTest, ::testing::ValuesIn(kBreaks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Lines that would run out of a short box are drawn smaller, inside it.
+TEST_F(UiRenderTest, TextTallerThanItsBoxIsFittedIntoIt) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  auto& text = Element({300, 60}).AddComponent<platform::ui::Text>("ひとつめ\nふたつめ\nみっつめ\nよっつめ");
+  text.SetColor({1, 1, 1, 1});
+  text.SetFontSize(30);
+  text.SetAlignment(platform::ui::TextAnchor::MiddleCenter);
+  const Picture p = Render();
+  // The box spans y 538..598 on screen.
+  EXPECT_GT(Ink(p, 170, 470, 538, 598), 200);
+  EXPECT_EQ(Ink(p, 0, 640, 0, 1136), Ink(p, 0, 640, 536, 600)) << "nothing above or below the box";
+}
+
+// The field being typed into shows a cursor after its text, blinking.
+TEST_F(UiRenderTest, TheFocusedFieldShowsABlinkingCursor) {
+  if (renderer().Font().empty()) GTEST_SKIP() << renderer().FontProblem();
+  auto& fieldObject = Element({400, 80});
+  auto& label = Element({400, 80}).AddComponent<platform::ui::Text>("はなこ");
+  label.SetColor({1, 1, 1, 1});
+  label.SetFontSize(40);
+  label.SetAlignment(platform::ui::TextAnchor::MiddleLeft);
+  auto& field = fieldObject.AddComponent<platform::ui::InputField>();
+  field.SetTextComponent(label);
+  field.SetText("はなこ");
+  // Columns right of the three glyphs (120 pixels from the left edge at x 120).
+  auto cursor = [&] { return Ink(Render(), 242, 262, 530, 606); };
+  EXPECT_EQ(cursor(), 0) << "no cursor without the focus";
+  field.ActivateInputField();
+  EXPECT_GT(cursor(), 20);
+  world().Step(0.6f);  // half a second on: the cursor is off
+  EXPECT_EQ(cursor(), 0);
 }
 
 TEST_F(UiRenderTest, TextIsDrawnAtTheCanvasScaleOfTheScreen) {
