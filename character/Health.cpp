@@ -71,19 +71,19 @@ void Health::Damage(platform::GameObject* target, const std::any& parameter) {
     m_CurrentHealth = 0.0f;
     Die();
   } else {
-    OnReceiveDamage.Invoke();
-    OnCharacterDamage.Invoke();
+    OnReceiveDamage.Emit();
+    OnCharacterDamage.Emit();
     PlayVoice(m_HurtClip);
   }
   m_LastDamagedTime = PhysicsClock() + kDamageCooldown;
-  OnHealthChanged.Invoke();
+  OnHealthChanged.Emit();
 }
 
 void Health::RestoreHealth(platform::GameObject* /*target*/, const std::any& parameter) {
   float amount = 0.0f;
   if (!ReadAmount(GetWorld(), parameter, "RestoreHealth", amount)) return;
   m_CurrentHealth = std::clamp(m_CurrentHealth + amount, 0.0f, m_MaxHealth);
-  OnHealthChanged.Invoke();
+  OnHealthChanged.Emit();
 }
 
 void Health::RespawnCharacter(platform::GameObject* /*target*/, const std::any& /*parameter*/) {
@@ -98,8 +98,8 @@ void Health::Die() {
     system->SetCapsuleMaterial(nullptr);
   }
   EnableRagdoll();
-  OnDie.Invoke();
-  OnCharacterDie.Invoke();
+  OnDie.Emit();
+  OnCharacterDie.Emit();
   PlayVoice(m_DeathClip);
   if (m_RestartSceneAfterDie) platform::StartRoutine(*this, RestartAfterDeath());
 }

@@ -13,7 +13,7 @@
 #include <any>
 #include <vector>
 
-#include "character/EventList.h"
+#include "platform/rx/EventStream.h"
 #include "character/Modifier.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/content/Resource.h"
@@ -45,12 +45,12 @@ class Health : public Modifier {
   platform::Resource<platform::AudioClip> m_HurtClip;
   platform::Resource<platform::AudioClip> m_DeathClip;
   /// Raised on damage that does not kill, and on death.
-  EventList<> OnReceiveDamage;
-  EventList<> OnDie;
+  platform::EventStream<platform::Unit, Health> OnReceiveDamage;
+  platform::EventStream<platform::Unit, Health> OnDie;
   /// The same moments for code; OnHealthChanged after every change.
-  EventList<> OnCharacterDie;
-  EventList<> OnCharacterDamage;
-  EventList<> OnHealthChanged;
+  platform::EventStream<platform::Unit, Health> OnCharacterDie;
+  platform::EventStream<platform::Unit, Health> OnCharacterDamage;
+  platform::EventStream<platform::Unit, Health> OnHealthChanged;
   float m_CurrentHealth = 0.0f;
   /// Every rigid body in the character's hierarchy, the character's own first.
   std::vector<platform::Ref<platform::Rigidbody>> ragdollRigidbodies;

@@ -14,18 +14,11 @@ void HealthBarUIManager::Awake() {
 void HealthBarUIManager::OnEnable() {
   Health* health = m_Character.Get();
   if (!health) return;
-  const platform::Ref<HealthBarUIManager> self(this);
-  m_subscription = health->OnHealthChanged.Add([self] {
-    if (HealthBarUIManager* bar = self.Get()) bar->UpdateHealthBar();
-  });
-  m_subscribed = health;
+  // The subscription is this component's own member: it cannot outlive it.
+  m_subscription = health->OnHealthChanged.Subscribe([this] { UpdateHealthBar(); });
 }
 
-void HealthBarUIManager::OnDisable() {
-  if (Health* health = m_subscribed.Get()) health->OnHealthChanged.Remove(m_subscription);
-  m_subscribed = nullptr;
-  m_subscription = 0;
-}
+void HealthBarUIManager::OnDisable() { m_subscription.Dispose(); }
 
 void HealthBarUIManager::UpdateHealthBar() {
   const Health* health = m_Character.Get();

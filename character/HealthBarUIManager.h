@@ -2,10 +2,10 @@
 // HealthBarUIManager: fills an image with the character's share of health. While enabled it
 // follows the Health's OnHealthChanged; the Health of the object tagged "Player" when unset.
 
-#include <cstdint>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
+#include "platform/rx/Subscription.h"
 
 namespace platform::ui {
 class Image;
@@ -32,8 +32,7 @@ class HealthBarUIManager : public platform::Behaviour {
   void OnDisable() override;
 
  private:
-  platform::Ref<Health> m_subscribed;
-  uint64_t m_subscription = 0;
+  platform::Subscription m_subscription;
 };
 
 }  // namespace game

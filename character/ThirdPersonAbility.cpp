@@ -90,7 +90,7 @@ void ThirdPersonAbility::Update() { FrameInputLatch(); }
 // --- Enter and leave ------------------------------------------------------------------------
 
 void ThirdPersonAbility::OnEnterAbility() {
-  OnEnterAbilityEvent.Invoke();
+  OnEnterAbilityEvent.Emit();
   Active = true;
   SetState(GetEnterState(), m_TransitionDuration);
   if (m_AbilityPhysicMaterial) System().SetCapsuleMaterial(m_AbilityPhysicMaterial);
@@ -98,7 +98,7 @@ void ThirdPersonAbility::OnEnterAbility() {
 }
 
 void ThirdPersonAbility::OnExitAbility() {
-  OnExitAbilityEvent.Invoke();
+  OnExitAbilityEvent.Emit();
   Active = false;
   m_CurrentStatePlaying.clear();  // so the same state can be asked for on the next enter
   System().ChangeCapsuleSize(System().CapsuleOriginalHeight());

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "character/EventList.h"
+#include "platform/rx/EventStream.h"
 #include "character/InputReference.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -89,8 +89,8 @@ class ThirdPersonAbility : public platform::Behaviour {
   platform::Ref<AnimatorManager> m_AnimatorManager;
   platform::Ref<CharacterInputManager> m_InputManager;
 
-  EventList<> OnEnterAbilityEvent;
-  EventList<> OnExitAbilityEvent;
+  platform::EventStream<platform::Unit, ThirdPersonAbility> OnEnterAbilityEvent;
+  platform::EventStream<platform::Unit, ThirdPersonAbility> OnExitAbilityEvent;
 
   /// The last animation state this ability asked for ("" after leaving).
   std::string m_CurrentStatePlaying;

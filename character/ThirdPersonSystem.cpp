@@ -113,7 +113,7 @@ void ThirdPersonSystem::GroundCheck() {
     return;
   }
   if (!wasGrounded) {
-    if (RigidbodyPart().Velocity().y < kHardLandingSpeed) OnGrounded.Invoke();
+    if (RigidbodyPart().Velocity().y < kHardLandingSpeed) OnGrounded.Emit();
     if (const platform::GameObject* ground = m_GroundHit.hitObject.Get()) {
       m_LastGroundPos = ground->GetTransform().Position();
       m_LastAngle = ground->GetTransform().EulerAngles().y;
@@ -226,7 +226,7 @@ void ThirdPersonSystem::EnterAbility(ThirdPersonAbility& ability, bool /*force*/
   ability.OnEnterAbility();
   const ThirdPersonAbility* active = ActiveAbility();
   AnimatorPart().SetApplyRootMotion(active && active->m_UseRootMotion);
-  OnAnyAbilityEnters.Invoke();
+  OnAnyAbilityEnters.Emit();
   UpdatePositionOnMovableObject(nullptr);
   if (OnAbilityChanged) OnAbilityChanged(ability);
 }
@@ -239,7 +239,7 @@ void ThirdPersonSystem::ExitActiveAbility() {
   if (active->Active) active->OnExitAbility();
   m_ActiveAbility = nullptr;
   SetCapsuleMaterial(capsuleOriginalMaterial);
-  OnAnyAbilityExits.Invoke();
+  OnAnyAbilityExits.Emit();
 }
 
 void ThirdPersonSystem::ExitAbility(ThirdPersonAbility& ability) {
@@ -248,7 +248,7 @@ void ThirdPersonSystem::ExitAbility(ThirdPersonAbility& ability) {
   LastAbility = ability;
   if (ability.Active) ability.OnExitAbility();
   SetCapsuleMaterial(capsuleOriginalMaterial);
-  OnAnyAbilityExits.Invoke();
+  OnAnyAbilityExits.Emit();
 }
 
 // --- Root motion and animation events -------------------------------------------------------

@@ -31,9 +31,9 @@
 #include <optional>
 #include <vector>
 
-#include "character/EventList.h"
 #include "character/ThirdPersonAbility.h"
 #include "platform/animation/AnimationEventListener.h"
+#include "platform/rx/EventStream.h"
 #include "platform/animation/AnimatorMoveListener.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -96,10 +96,10 @@ class ThirdPersonSystem : public platform::Behaviour,
   /// Driven by code: the zoom state stops following the zoom button (SetControllerAsAI).
   bool m_IsAICharacter = false;
 
-  EventList<> OnAnyAbilityEnters;
-  EventList<> OnAnyAbilityExits;
+  platform::EventStream<platform::Unit, ThirdPersonSystem> OnAnyAbilityEnters;
+  platform::EventStream<platform::Unit, ThirdPersonSystem> OnAnyAbilityExits;
   /// Raised on a hard landing.
-  EventList<> OnGrounded;
+  platform::EventStream<platform::Unit, ThirdPersonSystem> OnGrounded;
   /// Called with the newly entered ability.
   std::function<void(ThirdPersonAbility&)> OnAbilityChanged;
 

@@ -31,7 +31,7 @@ bool ClimbJump::TryExitAbility() {
 
 void ClimbJump::OnExitAbility() {
   ThirdPersonAbility::OnExitAbility();
-  OnExitEvent.Invoke();
+  OnExitEvent.Emit();
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "character/EventList.h"
+#include "platform/rx/EventStream.h"
 #include "character/ThirdPersonAbility.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -53,7 +53,7 @@ class ClimbJump : public ThirdPersonAbility {
   platform::Vec3 m_StartGrabPosition{0.0f};
   platform::Ref<platform::Collider> m_IgnoreCollider;
   /// Raised when the ability exits.
-  EventList<> OnExitEvent;
+  platform::EventStream<platform::Unit, ClimbJump> OnExitEvent;
 
   ClimbJumpType JumpType() const { return m_JumpType; }
   float JumpTimeToTarget() const { return m_JumpTimeToTarget; }

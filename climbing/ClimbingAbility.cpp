@@ -82,12 +82,12 @@ void ClimbingAbility::SubscribeToClimbJump() {
   ClimbJump* jump = m_ClimbJump.Get();
   if (!jump || m_subscribedJump.Get() == jump) return;
   UnsubscribeFromClimbJump();
-  m_climbJumpSubscription = jump->OnExitEvent.Add([this] { ResetJumpLedge(); });
+  m_climbJumpSubscription = jump->OnExitEvent.Subscribe([this] { ResetJumpLedge(); });
   m_subscribedJump = jump;
 }
 
 void ClimbingAbility::UnsubscribeFromClimbJump() {
-  if (ClimbJump* jump = m_subscribedJump.Get()) jump->OnExitEvent.Remove(m_climbJumpSubscription);
+  m_climbJumpSubscription.Dispose();
   m_subscribedJump = nullptr;
 }
 

@@ -22,6 +22,7 @@
 
 #include "climbing/ClimbJump.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
+#include "platform/rx/Subscription.h"
 #include "platform/routine/Routine.h"
 
 namespace game {
@@ -166,7 +167,7 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   ClimbIK* IK() const { return m_ClimbIK.Get(); }
   const std::string& IdleState() const { return bWallOnFoot ? m_BraceIdleState : m_HangIdleState; }
 
-  uint64_t m_climbJumpSubscription = 0;
+  platform::Subscription m_climbJumpSubscription;
   platform::Ref<ClimbJump> m_subscribedJump;
 };
 

@@ -72,8 +72,8 @@ TEST_F(HealthTest, DamageEqualToWhatIsLeftKillsAndTurnsTheRagdollOn) {
   Step(2);
   int deaths = 0;
   int hurts = 0;
-  health().OnDie.Add([&] { ++deaths; });
-  health().OnReceiveDamage.Add([&] { ++hurts; });
+  auto dieListener = health().OnDie.Subscribe([&] { ++deaths; });
+  auto damageListener = health().OnReceiveDamage.Subscribe([&] { ++hurts; });
   Hit(&character(), 60);
   Step(6);
   Hit(&character(), 40);

@@ -28,7 +28,7 @@ TEST_P(LandingThreshold, OnlyFasterThanSixRaisesOnGrounded) {
   // 0.1 above the floor (inside the ground band), not grounded yet, coming down at the speed.
   MakeBare(Options{.position = {0, 0.1f, 0}});
   int landings = 0;
-  sys().OnGrounded.Add([&] { ++landings; });
+  auto landingListener = sys().OnGrounded.Subscribe([&] { ++landings; });
   bareBody().SetVelocity({0, GetParam().verticalSpeed, 0});
   Step();
   EXPECT_TRUE(sys().IsGrounded);
@@ -93,8 +93,8 @@ TEST_F(ThirdPersonSystemTest, EnteringAlwaysLeavesThePreviousAbilityFirst) {
   MakeBare();
   int enters = 0;
   int exits = 0;
-  sys().OnAnyAbilityEnters.Add([&] { ++enters; });
-  sys().OnAnyAbilityExits.Add([&] { ++exits; });
+  auto enterListener = sys().OnAnyAbilityEnters.Subscribe([&] { ++enters; });
+  auto exitListener = sys().OnAnyAbilityExits.Subscribe([&] { ++exits; });
   sys().EnterAbility(A());
   sys().EnterAbility(B());
   EXPECT_EQ(calls, (testkit::CallLog{"A.enter", "A.exit", "B.enter"}));
@@ -109,7 +109,7 @@ TEST_F(ThirdPersonSystemTest, ExitAbilityOfAnAbilityThatIsNotActiveChangesNothin
   MakeBare();
   sys().EnterAbility(A());
   int exits = 0;
-  sys().OnAnyAbilityExits.Add([&] { ++exits; });
+  auto exitListener = sys().OnAnyAbilityExits.Subscribe([&] { ++exits; });
   sys().ExitAbility(B());
   EXPECT_EQ(sys().ActiveAbility(), &A());
   EXPECT_TRUE(A().Active);
