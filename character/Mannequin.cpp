@@ -60,7 +60,8 @@ void Mannequin::MakeParts() {
 
 void Mannequin::AddPart(Part::Shape shape, HumanBodyBones from, HumanBodyBones to, float radius,
                         const platform::Color& color, float side) {
-  platform::GameObject& object = GetWorld().CreateObject(std::string(platform::BoneName(from)), m_root.Get());
+  const std::string name = shape == Part::Shape::Eye ? (side < 0.0f ? "LeftEye" : "RightEye") : std::string(platform::BoneName(from));
+  platform::GameObject& object = GetWorld().CreateObject(name, m_root.Get());
   object.SetLayer(GetGameObject().Layer());
   auto& renderer = object.AddComponent<platform::MeshRenderer>();
   renderer.SetPrimitive(shape == Part::Shape::Segment ? platform::PrimitiveType::Capsule
