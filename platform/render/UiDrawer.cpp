@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/content/Resources.h"
+#include "platform/core/Material.h"
 #include "platform/core/World.h"
 #include "platform/render/GlApi.h"
 #include "platform/ui/Image.h"
@@ -106,8 +107,20 @@ void UiDrawer::DrawImage(World& world, const ui::Image& image, float alpha, Flat
       m_context->ReportOnce(world.GetLog(), "Renderer: sprite '" + sprite.Name() + "': " + loaded.Message());
     }
   }
+  // A named material tints the image by its colour (alpha included) and, for an image
+  // without a sprite, gives its picture.
+  Color tint{1.0f, 1.0f, 1.0f, 1.0f};
+  if (!image.Material().empty()) {
+    auto material = world.Service<Resources>().Load<Material>(image.Material());
+    if (!material) {
+      m_context->ReportOnce(world.GetLog(), "Renderer: image material '" + image.Material() + "': " + material.Message());
+    } else {
+      tint = (*material)->color;
+      if (texture == 0 && !(*material)->mainTexture.empty()) texture = TextureFor(world, (*material)->mainTexture);
+    }
+  }
   const Color& c = image.GetColor();
-  const Vec4 color(c.r, c.g, c.b, alpha);
+  const Vec4 color(c.r * tint.r, c.g * tint.g, c.b * tint.b, alpha * tint.a);
   const RectFrame f = FrameOf(*rect);
   batch.Begin(texture);
   ++m_stats.images;
@@ -137,6 +150,20 @@ void UiDrawer::DrawImage(World& world, const ui::Image& image, float alpha, Flat
       break;
     }
   }
+}
+
+unsigned UiDrawer::TextureFor(World& world, const std::string& name) {
+  auto file = world.Service<Resources>().ResourceFile(name, ".png");
+  if (!file) {
+    m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + file.Message());
+    return 0;
+  }
+  auto texture = m_context->textures.Get(*file);
+  if (!texture) {
+    m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + texture.Message());
+    return 0;
+  }
+  return texture->id;
 }
 
 std::filesystem::path UiDrawer::FontFor(World& world, const std::string& name) {

@@ -53,6 +53,8 @@ class UiDrawer {
   /// The focused input field's blinking cursor, a bar from `bottom` to `top`.
   void DrawCaret(World& world, const ui::Text& text, float alpha, const std::pair<Vec2, Vec2>& at, FlatBatch& batch);
   std::filesystem::path FontFor(World& world, const std::string& name);
+  /// The texture of a picture resource by name; 0 (logged once) when it cannot be read.
+  unsigned TextureFor(World& world, const std::string& name);
 
   DrawContext* m_context;
   UiStats m_stats;

@@ -18,7 +18,8 @@ class Image final : public Graphic {
   /// The picture; unset draws a plain rectangle of the colour.
   const Resource<Sprite>& GetSprite() const { return m_sprite; }
   void SetSprite(Resource<Sprite> sprite) { m_sprite = std::move(sprite); }
-  /// Name of the material the renderer draws with; empty for the default UI material.
+  /// Material resource the image is drawn with ("Materials/glass", a .mat file): its colour
+  /// tints the image, its texture stands in for a missing sprite. Empty for none.
   const std::string& Material() const { return m_material; }
   void SetMaterial(std::string name) { m_material = std::move(name); }
 

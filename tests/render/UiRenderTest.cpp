@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "app/GameSetup.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Resources.h"
+#include "platform/content/SceneGraphicsContent.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
@@ -143,6 +149,25 @@ TEST_F(UiRenderTest, LongJapaneseTextWrapsAtTheRectangleWidth) {
   EXPECT_EQ(Ink(p, 0, 424, 0, 1136), Ink(p, 0, 640, 0, 1136)) << "nothing runs past the box's right edge";
   EXPECT_GT(Ink(p, 220, 420, 690, 728), 0) << "a second line below the first";
   EXPECT_GT(Ink(p, 220, 420, 368, 690), 0) << "and more below it";
+}
+
+// An image drawn with a named material takes the material's colour over its own.
+TEST_F(UiRenderTest, AnImageIsTintedByTheMaterialItNames) {
+  const fs::path root = fs::temp_directory_path() / ("hakoniwa-ui-material-" + std::to_string(::getpid()));
+  fs::create_directories(root / "resources/Materials");
+  std::ofstream(root / "resources/Materials/red.mat") << R"({"color": [1, 0, 0, 0.5], "transparent": true})";
+  auto& resources = world().Service<platform::Resources>();
+  resources.SetContentRoot(root);
+  platform::RegisterSceneGraphics(world().Service<platform::ComponentRegistry>(), resources);
+  auto& image = Element({200, 200}).AddComponent<Image>();
+  image.SetColor({1, 1, 1, 1});
+  image.SetMaterial("Materials/red");
+  const Vec4 c = Render().AtScreen(320, 568);
+  fs::remove_all(root);
+  // Red at half opacity over the dark no-camera background.
+  EXPECT_GT(c.r - c.g, 110.0f);
+  EXPECT_LT(c.r - c.g, 135.0f);
+  EXPECT_NEAR(c.g, c.b, 3.0f);
 }
 
 // White text on a light ground: its outline rings the glyphs in dark ink that reaches past them.
