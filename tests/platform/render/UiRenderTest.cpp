@@ -21,7 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiService.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using logictest::CountLogic;
 using platform::Vec3;

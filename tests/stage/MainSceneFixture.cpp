@@ -1,4 +1,4 @@
-#include "tests/content/MainSceneFixture.h"
+#include "tests/stage/MainSceneFixture.h"
 
 #include <gtest/gtest.h>
 

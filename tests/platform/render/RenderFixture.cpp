@@ -1,4 +1,4 @@
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 #include <set>
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::AnimatorManager;
 

@@ -5,7 +5,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
 #include "stage/LionLogic.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::Lion;
 using AnimType = game::Lion::AnimType;

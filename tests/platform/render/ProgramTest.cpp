@@ -14,7 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerGestures.h"
 #include "screens/ChangeLevel.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "stage/PlayerLogic.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::PlayerController;
 using platform::Vec2;

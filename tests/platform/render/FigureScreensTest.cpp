@@ -13,7 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Transform.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "stage/DragObjectLogic.h"
 #include "stage/MoveLogic.h"
 #include "stage/SharkLogic.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::BaseLogic;
 using logictest::CountLogic;

@@ -8,7 +8,7 @@
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
-#include "tests/content/MainSceneFixture.h"
+#include "tests/stage/MainSceneFixture.h"
 
 namespace contenttest {
 namespace {

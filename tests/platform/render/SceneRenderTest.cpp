@@ -14,7 +14,7 @@
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/TextMesh.h"
 #include "platform/render/RenderPhase.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 namespace {
 

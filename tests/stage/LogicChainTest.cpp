@@ -5,7 +5,7 @@
 
 #include "stage/PlayerMotionLogic.h"
 #include "stage/UpdateFlagLogic.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::BaseLogic;
 using game::InputReference;

@@ -12,7 +12,7 @@
 #include "app/PlayScript.h"
 #include "platform/ui/PointerGestures.h"
 #include "platform/ui/PointerInput.h"
-#include "tests/render/RenderFixture.h"
+#include "tests/platform/render/RenderFixture.h"
 
 namespace fs = std::filesystem;
 

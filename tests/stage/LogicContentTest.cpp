@@ -19,7 +19,7 @@
 #include "stage/PlayerLogic.h"
 #include "stage/PlayerMotionLogic.h"
 #include "stage/UpdateFlagLogic.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using platform::Vec3;
 

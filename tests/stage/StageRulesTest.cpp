@@ -5,7 +5,7 @@
 
 #include "platform/core/World.h"
 #include "platform/ui/PointerDispatcher.h"
-#include "tests/content/MainSceneFixture.h"
+#include "tests/stage/MainSceneFixture.h"
 
 namespace contenttest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/input/FreeLookCamera.h"
 #include "platform/input/Input.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::CharacterInputManager;
 using game::InputButton;

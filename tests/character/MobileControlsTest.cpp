@@ -13,7 +13,7 @@
 #include "platform/ui/PointerInput.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
-#include "tests/logic/LogicFixture.h"
+#include "tests/testkit/LogicFixture.h"
 
 using game::CharacterInputManager;
 using game::InputButton;
