@@ -13,8 +13,8 @@
 //
 // Content names: MeshRenderer {primitive, mesh, material}; Material {color, mainTexture,
 // transparent}; Light {type, color, intensity, range}; TextMesh {text, color, characterSize,
-// fontSize, anchor}; Camera {fieldOfView, nearClipPlane, farClipPlane,
-// backgroundColor}.
+// fontSize, anchor, outlineColor, outlineWidth}; Camera {fieldOfView, nearClipPlane,
+// farClipPlane, backgroundColor}.
 
 #include <string>
 
