@@ -21,6 +21,17 @@ class StageRules : public MainScene {
   }
   void Tap(const char* object) { MainScene::TapOn(StagePath(object)); }
   bool Shown(const char* object) { return Visible(StagePath(object)); }
+  /// Step `seconds` frame by frame: `before` and `after` never show in the same frame, and
+  /// `after` does take `before`'s place.
+  void WatchChange(const char* before, const char* after, double seconds) {
+    bool changed = false;
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      Frames(1);
+      EXPECT_FALSE(Shown(before) && Shown(after)) << before << " and " << after << " both show in frame " << frame;
+      changed = changed || (Shown(after) && !Shown(before));
+    }
+    EXPECT_TRUE(changed) << after << " takes " << before << "'s place";
+  }
 };
 
 TEST_F(StageRules, AtStartTheFirstStageIsLoadedUnderTheTitle) {
@@ -175,26 +186,25 @@ TEST_F(StageRules, Stage3HandsOverTheTorchByEventAndRefusesItOnTheVent) {
 // never shown in the same frame, and the new one does come.
 TEST_F(StageRules, Stage1NeverShowsAnObjectTwiceWhileItChanges) {
   StartStage(1);
-  auto watch = [&](const char* before, const char* after, double seconds) {
-    bool changed = false;
-    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-      Frames(1);
-      EXPECT_FALSE(Shown(before) && Shown(after)) << before << " and " << after << " both show in frame " << frame;
-      changed = changed || (Shown(after) && !Shown(before));
-    }
-    EXPECT_TRUE(changed) << after << " takes " << before << "'s place";
-  };
   Tap("Painting");
   Wait(0.6);
   Tap("Painting");
   Wait(0.6);
   Tap("Painting");
-  watch("Painting", "Note/PaintingFallen", 1.5);
+  WatchChange("Painting", "Note/PaintingFallen", 1.5);
   Tap("Vase");
   Tap("Coin");
   ClosePopup();
   Tap("Vase");
-  watch("Vase", "Shards", 2.0);
+  WatchChange("Vase", "Shards", 2.0);
+}
+
+TEST_F(StageRules, Stage2NeverShowsAnObjectTwiceWhileItChanges) {
+  StartStage(2);
+  Tap("FishTank");
+  WatchChange("Hint", "Hint2", 2.0);
+  Tap("Lion");
+  WatchChange("Lion/Sleeping", "Lion/Angry", 3.0);
 }
 
 TEST_F(StageRules, RetryRebuildsTheStageFromItsTemplate) {
