@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/BodyExpectations.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"

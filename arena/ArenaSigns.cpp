@@ -6,7 +6,7 @@
 #include "arena/gameManage.h"
 #include "arena/name.h"
 #include "arena/playerControl.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"

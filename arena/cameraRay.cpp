@@ -2,8 +2,8 @@
 
 #include "arena/ArenaCommon.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Material.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"
 

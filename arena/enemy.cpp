@@ -6,7 +6,7 @@
 #include "arena/name.h"
 #include "arena/objScore.h"
 #include "arena/playerControl.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/routine/RoutineScheduler.h"

@@ -1,7 +1,7 @@
 #include "arena/name.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 
 namespace game {

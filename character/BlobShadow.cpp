@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"

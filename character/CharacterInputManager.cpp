@@ -1,6 +1,6 @@
 #include "character/CharacterInputManager.h"
 
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/World.h"
 #include "platform/input/FreeLookCamera.h"
 #include "platform/input/Input.h"

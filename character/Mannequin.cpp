@@ -4,7 +4,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 

@@ -2,7 +2,7 @@
 
 #include "character/ThirdPersonSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleCollider.h"
 

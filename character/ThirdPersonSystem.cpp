@@ -10,7 +10,7 @@
 #include "character/InputButton.h"
 #include "character/MotorGeometry.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/RequiredRef.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"

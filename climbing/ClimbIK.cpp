@@ -5,7 +5,7 @@
 #include "character/ThirdPersonSystem.h"
 #include "climbing/ClimbingAbility.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/DebugDraw.h"
+#include "platform/graphics/DebugDraw.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -4,7 +4,7 @@
 
 #include "character/ThirdPersonSystem.h"
 #include "climbing/LedgeGeometry.h"
-#include "platform/core/DebugDraw.h"
+#include "platform/graphics/DebugDraw.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleCollider.h"

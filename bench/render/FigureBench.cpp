@@ -13,7 +13,7 @@
 #include "character/BlobShadow.h"
 #include "character/Mannequin.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/GlApi.h"

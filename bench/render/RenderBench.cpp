@@ -9,9 +9,9 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/core/Camera.h"
-#include "platform/core/Light.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/World.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/Letterbox.h"

@@ -8,7 +8,7 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resource.h"
-#include "platform/core/Mesh.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"

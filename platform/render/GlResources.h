@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/core/Math.h"
-#include "platform/core/Mesh.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/core/Result.h"
 
 namespace platform::render {

@@ -3,8 +3,8 @@
 // Every triangle faces outwards (cross(b - a, c - a) along the outward normal) and textures
 // read unmirrored from outside.
 
-#include "platform/core/Mesh.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/Mesh.h"
+#include "platform/graphics/MeshRenderer.h"
 
 namespace platform::render {
 

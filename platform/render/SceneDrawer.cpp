@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/content/Resources.h"
-#include "platform/core/Camera.h"
-#include "platform/core/DebugDraw.h"
-#include "platform/core/Light.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/DebugDraw.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/Primitives.h"

@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "platform/core/Math.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/GlResources.h"
 

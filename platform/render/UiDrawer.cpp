@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/content/Resources.h"
-#include "platform/core/Material.h"
+#include "platform/graphics/Material.h"
 #include "platform/core/World.h"
 #include "platform/render/GlApi.h"
 #include "platform/ui/Image.h"

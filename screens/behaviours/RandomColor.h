@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Light.h"
+#include "platform/graphics/Light.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 

@@ -20,7 +20,7 @@
 #include "arena/soundResources.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/Clock.h"
 #include "platform/core/World.h"
 #include "platform/physics/SphereCollider.h"

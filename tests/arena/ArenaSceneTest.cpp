@@ -6,7 +6,7 @@
 #include "arena/ArenaStick.h"
 #include "arena/objScore.h"
 #include "platform/input/Input.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 

@@ -9,7 +9,7 @@
 #include "arena/existTime.h"
 #include "arena/name.h"
 #include "platform/content/Resources.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/TextMesh.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "character/BlobShadow.h"
 #include "character/Mannequin.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "tests/testkit/CharacterFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "character/CrouchAbility.h"
 #include "character/JumpAbility.h"
 #include "character/ThirdPersonSystem.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/World.h"
 #include "platform/input/FreeLookCamera.h"
 #include "platform/input/Input.h"

@@ -13,7 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "character/PingPongMover.h"
-#include "platform/core/DebugDraw.h"
+#include "platform/graphics/DebugDraw.h"
 #include "tests/climbing/ClimbFixture.h"
 
 namespace climbtest {

@@ -27,7 +27,7 @@
 #include "character/ThirdPersonAbility.h"
 #include "character/ThirdPersonSystem.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/TypeName.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"

@@ -10,7 +10,7 @@
 
 #include "character/CharacterInputManager.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/World.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Waits.h"

@@ -1,4 +1,4 @@
-#include "platform/core/DebugDraw.h"
+#include "platform/graphics/DebugDraw.h"
 
 #include <gtest/gtest.h>
 

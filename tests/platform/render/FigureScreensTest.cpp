@@ -11,7 +11,7 @@
 #include "app/GameSetup.h"
 #include "app/PlayScript.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MeshRenderer.h"
+#include "platform/graphics/MeshRenderer.h"
 #include "platform/core/Transform.h"
 #include "tests/platform/render/RenderFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/content/SceneGraphicsContent.h"
+#include "platform/graphics/SceneGraphicsContent.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Camera.h"
-#include "platform/core/Light.h"
-#include "platform/core/MeshRenderer.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 
 namespace {

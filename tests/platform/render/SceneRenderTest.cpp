@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "platform/content/Resources.h"
-#include "platform/core/Camera.h"
-#include "platform/core/DebugDraw.h"
-#include "platform/core/Light.h"
-#include "platform/core/MeshRenderer.h"
-#include "platform/core/TextMesh.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/DebugDraw.h"
+#include "platform/graphics/Light.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/graphics/TextMesh.h"
 #include "platform/render/RenderPhase.h"
 #include "tests/platform/render/RenderFixture.h"
 

@@ -12,7 +12,7 @@
 #include "app/GameSetup.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
-#include "platform/content/SceneGraphicsContent.h"
+#include "platform/graphics/SceneGraphicsContent.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"

@@ -10,7 +10,7 @@
 #include "app/GameSetup.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
-#include "platform/core/Light.h"
+#include "platform/graphics/Light.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

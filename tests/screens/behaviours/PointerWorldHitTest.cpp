@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
-#include "platform/core/Camera.h"
+#include "platform/graphics/Camera.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/PointerDispatcher.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/core/Light.h"
+#include "platform/graphics/Light.h"
 #include "platform/core/World.h"
 #include "screens/behaviours/RandomColor.h"
 #include "tests/testkit/WorldFixture.h"

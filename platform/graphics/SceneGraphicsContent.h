@@ -18,8 +18,8 @@
 
 #include <string>
 
-#include "platform/core/Material.h"
-#include "platform/core/Mesh.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
 #include "platform/core/Result.h"
 
 namespace platform {

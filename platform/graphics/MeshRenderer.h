@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "platform/core/Component.h"
-#include "platform/core/Material.h"
-#include "platform/core/Mesh.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/Mesh.h"
 
 namespace platform {
 
