@@ -63,7 +63,11 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
       if (!v) return platform::MakeError(v.Message());
       if (a == "--scene") o.scene = v.Value();
       if (a == "--content") o.contentDir = v.Value();
-      if (a == "--data-dir") o.dataDir = v.Value();
+      if (a == "--data-dir") {
+        // An empty folder name would fall back to the user's own data folder unnoticed.
+        if (v.Value().empty()) return platform::MakeError("--data-dir needs a folder, got an empty name");
+        o.dataDir = v.Value();
+      }
       if (a == "--play") o.playScript = v.Value();
       if (a == "--screenshot") o.screenshot = v.Value();
       if (a == "--audio-out") o.audioOut = v.Value();

@@ -10,8 +10,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
+#include <string_view>
 
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/JsonText.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
 #include "stage/BaseLogic.h"
@@ -45,8 +48,11 @@ const json* ArrayAt(const json& node, const char* key) {
 
 // A final record (status CLEAR or GAMEOVER) that keeps pointer input off leaves the result
 // screen's buttons dead: the player could never go on. The loader accepts it; we warn.
-void CheckFinalRecords(const json& node, const std::string& file, const std::string& pointer,
+// `pointer` is the node's JSON pointer, grown and shrunk in place on the way down (the file's
+// nesting is bounded when it is read).
+void CheckFinalRecords(const json& node, const std::string& file, std::string& pointer,
                        std::vector<std::string>& warnings) {
+  const size_t length = pointer.size();
   if (node.is_object()) {
     const json* fields = ObjectAt(node, "fields");
     const json* infos = fields ? ArrayAt(*fields, "FlagInfos") : nullptr;
@@ -64,9 +70,151 @@ void CheckFinalRecords(const json& node, const std::string& file, const std::str
         }
       }
     }
-    for (const auto& [key, value] : node.items()) CheckFinalRecords(value, file, pointer + "/" + key, warnings);
+    for (const auto& [key, value] : node.items()) {
+      pointer.append("/").append(platform::EscapePointerToken(key));
+      CheckFinalRecords(value, file, pointer, warnings);
+      pointer.resize(length);
+    }
   } else if (node.is_array()) {
-    for (size_t i = 0; i < node.size(); ++i) CheckFinalRecords(node[i], file, pointer + "/" + std::to_string(i), warnings);
+    for (size_t i = 0; i < node.size(); ++i) {
+      pointer.append("/").append(std::to_string(i));
+      CheckFinalRecords(node[i], file, pointer, warnings);
+      pointer.resize(length);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shapes the physics cannot use.
+//
+// A mesh collider on a rigid body uses its mesh's convex hull; without a mesh (or vertices)
+// there is no hull, and the body is a bare point that falls through everything.
+
+bool HasField(const json& component, const char* name) {
+  const json* fields = ObjectAt(component, "fields");
+  if (!fields) return false;
+  const auto it = fields->find(name);
+  return it != fields->end() && !it->is_null() && !(it->is_array() && it->empty()) && !(it->is_string() && it->get_ref<const std::string&>().empty());
+}
+
+void CheckBodyMeshColliders(const json& object, const std::string& file, const std::string& pointer, bool underBody,
+                            std::vector<std::string>& problems) {
+  if (!object.is_object()) return;
+  const json* components = ArrayAt(object, "components");
+  bool body = underBody;
+  if (components) {
+    for (const json& c : *components) body = body || StringAt(c, "type") == "Rigidbody";
+    for (size_t i = 0; i < components->size(); ++i) {
+      const json& c = (*components)[i];
+      if (!body || StringAt(c, "type") != "MeshCollider") continue;
+      const json* fields = ObjectAt(c, "fields");
+      const bool trigger = fields && fields->contains("isTrigger") && (*fields)["isTrigger"] == true;
+      if (trigger || HasField(c, "mesh") || HasField(c, "vertices")) continue;
+      problems.push_back(file + ":" + pointer + "/components/" + std::to_string(i) +
+                         ": a MeshCollider of a Rigidbody needs a \"mesh\" or \"vertices\" (without them the body has no "
+                         "shape and falls through everything)");
+    }
+  }
+  if (const json* children = ArrayAt(object, "children")) {
+    for (size_t i = 0; i < children->size(); ++i) {
+      CheckBodyMeshColliders((*children)[i], file, pointer + "/children/" + std::to_string(i), body, problems);
+    }
+  }
+}
+
+void CheckBodyMeshColliders(const json& document, const std::string& file, std::vector<std::string>& problems) {
+  if (const json* objects = ArrayAt(document, "objects")) {
+    for (size_t i = 0; i < objects->size(); ++i) {
+      CheckBodyMeshColliders((*objects)[i], file, "/objects/" + std::to_string(i), false, problems);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates that spawn themselves.
+//
+// A CharacterSpawner creates its template when it is created. A template whose spawner names
+// the template itself, or a ring of templates spawning each other, would go on creating for
+// ever; the game refuses the repeat at run time with an error.
+
+struct Spawn {
+  std::string pointer;  // of the spawner component
+  std::string target;   // template name it spawns
+};
+
+void CollectSpawns(const json& object, const std::string& pointer, std::vector<Spawn>& out) {
+  if (!object.is_object()) return;
+  if (const json* components = ArrayAt(object, "components")) {
+    for (size_t i = 0; i < components->size(); ++i) {
+      const json& c = (*components)[i];
+      if (StringAt(c, "type") != "CharacterSpawner") continue;
+      const json* fields = ObjectAt(c, "fields");
+      const std::string target = fields ? StringAt(*fields, "m_Template") : "";
+      if (!target.empty()) out.push_back({pointer + "/components/" + std::to_string(i), target});
+    }
+  }
+  if (const json* children = ArrayAt(object, "children")) {
+    for (size_t i = 0; i < children->size(); ++i) CollectSpawns((*children)[i], pointer + "/children/" + std::to_string(i), out);
+  }
+}
+
+/// Template name ("Prefabs/Character") -> its file label and the spawns inside it.
+struct TemplateSpawns {
+  std::string file;
+  std::vector<Spawn> spawns;
+};
+
+/// The spawns of `doc` when `file` is a template ("resources/Prefabs/A.json": "Prefabs/A").
+void CollectTemplateSpawns(const std::string& file, const json& doc, std::map<std::string, TemplateSpawns>& templates) {
+  constexpr std::string_view kFolder = "resources/";
+  constexpr std::string_view kExtension = ".json";
+  if (file.rfind(kFolder, 0) != 0 || !file.ends_with(kExtension)) return;
+  TemplateSpawns& entry = templates[file.substr(kFolder.size(), file.size() - kFolder.size() - kExtension.size())];
+  entry.file = file;
+  if (const json* objects = ArrayAt(doc, "objects")) {
+    for (size_t i = 0; i < objects->size(); ++i) CollectSpawns((*objects)[i], "/objects/" + std::to_string(i), entry.spawns);
+  }
+}
+
+void CheckSpawnCycles(const std::map<std::string, TemplateSpawns>& templates, std::vector<std::string>& problems) {
+  // Depth-first from each template, with an explicit stack; a spawn that reaches a template
+  // on the current path closes a ring, reported once at the spawner that closes it.
+  enum class Mark { New, OnPath, Done };
+  std::map<std::string, Mark> marks;
+  for (const auto& [name, entry] : templates) marks[name] = Mark::New;
+  struct Frame {
+    std::string name;
+    size_t next = 0;
+  };
+  for (const auto& [start, unused] : templates) {
+    if (marks[start] != Mark::New) continue;
+    std::vector<Frame> path{{start}};
+    marks[start] = Mark::OnPath;
+    while (!path.empty()) {
+      Frame& top = path.back();
+      const TemplateSpawns& here = templates.at(top.name);
+      if (top.next == here.spawns.size()) {
+        marks[top.name] = Mark::Done;
+        path.pop_back();
+        continue;
+      }
+      const Spawn& spawn = here.spawns[top.next++];
+      const auto target = marks.find(spawn.target);
+      if (target == marks.end()) continue;  // not a template of this folder: the loader says so
+      if (target->second == Mark::OnPath) {
+        std::string ring;
+        bool in = false;
+        for (const Frame& f : path) {
+          in = in || f.name == spawn.target;
+          if (in) ring += "\"" + f.name + "\" -> ";
+        }
+        problems.push_back(here.file + ":" + spawn.pointer + ": the CharacterSpawner spawns the template it is in: " +
+                           ring + "\"" + spawn.target + "\" (creating it would never end)");
+      } else if (target->second == Mark::New) {
+        target->second = Mark::OnPath;
+        path.push_back({spawn.target});
+      }
+    }
   }
 }
 
@@ -344,15 +492,24 @@ ContentReport CheckAllContent(platform::World& world) {
   const platform::ValidationReport validation = resources.ValidateAll();
   report.filesChecked = validation.files.size();
   for (const auto& problem : validation.problems) report.problems.push_back(problem.ToString());
+  std::map<std::string, TemplateSpawns> templates;
   for (const std::string& file : validation.files) {
-    std::ifstream in(resources.ContentRoot() / file);
-    const json doc = json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (doc.is_discarded()) continue;
-    CheckFinalRecords(doc, file, "", report.warnings);
+    std::ifstream in(resources.ContentRoot() / file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // What cannot be read is reported by the loader above.
+    auto read = platform::ReadJsonDocument<json>(text.str());
+    if (!read) continue;
+    const json& doc = read.Value();
+    std::string pointer;
+    CheckFinalRecords(doc, file, pointer, report.warnings);
     CheckLogicCycles(ChainReader(registry).Read(doc), file, report);
     CheckFlagTraps(ReadStageModel(doc, [&](const std::string& type) { return IsLogicType(registry, type); }), file,
                    report.warnings);
+    CheckBodyMeshColliders(doc, file, report.problems);
+    CollectTemplateSpawns(file, doc, templates);
   }
+  CheckSpawnCycles(templates, report.problems);
   return report;
 }
 

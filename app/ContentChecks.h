@@ -3,8 +3,10 @@
 // template loads, the registrations are consistent, and stage data that would leave the game
 // unplayable is flagged: final records that keep input off, and logic chains that come back
 // round (an error when every step of the circle continues at once, so the chain would never
-// end; a warning when a step waits, so the script repeats for ever), and the flag traps of
-// AuthoringChecks. These read the files' JSON (ids and references by id) and create nothing.
+// end; a warning when a step waits, so the script repeats for ever), the flag traps of
+// AuthoringChecks, mesh colliders of rigid bodies without a mesh, and templates whose
+// character spawner creates the template itself (directly or round a ring). These read the
+// files' JSON (ids and references by id) and create nothing.
 
 #include <string>
 #include <vector>

@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "app/BodyExpectations.h"
+#include "platform/attribution/AttributionService.h"
+#include "platform/content/JsonText.h"
 #include "platform/graphics/TextMesh.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
+#include "platform/input/KeyMap.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -74,6 +77,51 @@ std::string CheckExpectShape(const json& expect) {
 }
 
 
+// ------------------------------------------------------------------------------------------
+// Bounds of a step's numbers and names. A script stands for a player's session: a wait of
+// more than an hour, or a whole number beyond these, is a typing mistake that would run the
+// program until it is killed (or wrap round to a tiny value).
+
+constexpr double kMaxSeconds = 3600.0;
+constexpr int64_t kMaxFrames = 216000;  // an hour at 60 frames a second
+constexpr int64_t kMaxDragSteps = 10000;
+
+/// Seconds 0..kMaxSeconds, or why not.
+std::optional<std::string> CheckSeconds(const json& v) {
+  if (!v.is_number() || !(v.get<double>() >= 0.0 && v.get<double>() <= kMaxSeconds)) {
+    return "expected seconds 0.." + std::to_string(static_cast<int>(kMaxSeconds)) + ", got " + v.dump();
+  }
+  return std::nullopt;
+}
+
+/// A whole number min..max, read without wrapping, or why not.
+std::optional<std::string> CheckWholeNumber(const json& v, int64_t min, int64_t max, const char* what) {
+  const bool fits = v.is_number_integer() &&
+                    (v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(max)
+                                            : v.get<int64_t>() >= min && v.get<int64_t>() <= max);
+  if (!fits) return std::string("expected ") + what + " " + std::to_string(min) + ".." + std::to_string(max) + ", got " + v.dump();
+  return std::nullopt;
+}
+
+/// The whole numbers of an expectation fit the 32 bits they are compared with.
+std::optional<std::string> CheckExpectNumbers(const json& expect) {
+  for (const auto& [key, value] : expect.items()) {
+    if (!value.is_number_integer()) continue;
+    if (auto bad = CheckWholeNumber(value, INT32_MIN, INT32_MAX, "a whole number")) return "'" + key + "': " + *bad;
+  }
+  return std::nullopt;
+}
+
+/// A button Input knows, or why not (a misspelt button would press nothing, silently).
+std::optional<std::string> CheckButtonName(const std::string& name) {
+  for (std::string_view known : platform::kVirtualButtonNames) {
+    if (name == known) return std::nullopt;
+  }
+  std::string all;
+  for (std::string_view known : platform::kVirtualButtonNames) all += (all.empty() ? "" : ", ") + std::string(known);
+  return "unknown button '" + name + "' (known: " + all + ")";
+}
+
 constexpr const char* kActions[] = {"tap", "drag", "wait", "waitFrames", "button", "key", "type", "submit", "stick", "expect"};
 
 struct Reader {
@@ -97,26 +145,28 @@ struct Reader {
     return false;
   }
 
-  void ReadStep(const json& j, const std::string& pointer, PlayScript& script) {
+  void ReadStep(const json& j, size_t index, const std::string& pointer, PlayScript& script) {
     if (!j.is_object()) return Fail(pointer, "expected a step object");
     PlayStep step;
-    step.label = "step " + std::to_string(script.steps.size() + 1);
+    step.label = "step " + std::to_string(index + 1);
     if (j.contains("label")) {
       if (!j["label"].is_string()) return Fail(pointer + "/label", "expected a string");
       step.label += " (" + j["label"].get<std::string>() + ")";
     }
+    // Problems of the step's values name the step too, as a failed run would.
+    const auto StepFail = [&](const std::string& at, const std::string& what) { this->Fail(at, what + "; in " + step.label); };
     std::string action;
     for (const char* a : kActions) {
       if (!j.contains(a)) continue;
-      if (!action.empty()) return Fail(pointer, "a step has one action; found both '" + action + "' and '" + a + "'");
+      if (!action.empty()) return StepFail(pointer, "a step has one action; found both '" + action + "' and '" + a + "'");
       action = a;
     }
     for (const auto& [key, value] : j.items()) {
       const bool known = key == "label" || key == "within" || key == "down" || key == action;
-      if (!known) Fail(pointer + "/" + key, "unknown key '" + key + "'");
+      if (!known) StepFail(pointer + "/" + key, "unknown key '" + key + "'");
     }
     if (action.empty()) {
-      return Fail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, stick, expect");
+      return StepFail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, stick, expect");
     }
     const json& v = j[action];
     const std::string at = pointer + "/" + action;
@@ -126,37 +176,40 @@ struct Reader {
     } else if (action == "drag") {
       step.kind = PlayStep::Kind::Drag;
       if (!v.is_object() || !v.contains("from") || !v.contains("to")) {
-        return Fail(at, "expected {\"from\": target, \"to\": target, \"steps\": n}");
+        return StepFail(at, "expected {\"from\": target, \"to\": target, \"steps\": n}");
       }
       if (!ReadTarget(v["from"], at + "/from", step.target) || !ReadTarget(v["to"], at + "/to", step.dragTo)) return;
       if (v.contains("steps")) {
-        if (!v["steps"].is_number_integer() || v["steps"].get<int>() < 1) return Fail(at + "/steps", "expected a whole number >= 1");
+        if (auto bad = CheckWholeNumber(v["steps"], 1, kMaxDragSteps, "a number of steps")) return StepFail(at + "/steps", *bad);
         step.dragSteps = v["steps"].get<int>();
       }
     } else if (action == "wait") {
       step.kind = PlayStep::Kind::Wait;
-      if (!v.is_number() || v.get<double>() < 0) return Fail(at, "expected seconds >= 0");
+      if (auto bad = CheckSeconds(v)) return StepFail(at, *bad);
       step.seconds = v.get<double>();
     } else if (action == "waitFrames") {
       step.kind = PlayStep::Kind::WaitFrames;
-      if (!v.is_number_integer() || v.get<int>() < 0) return Fail(at, "expected a whole number of frames >= 0");
+      if (auto bad = CheckWholeNumber(v, 0, kMaxFrames, "a number of frames")) return StepFail(at, *bad);
       step.frames = v.get<int>();
     } else if (action == "button" || action == "key") {
       step.kind = action == "button" ? PlayStep::Kind::Button : PlayStep::Kind::Key;
-      if (!v.is_string()) return Fail(at, "expected a name");
+      if (!v.is_string()) return StepFail(at, "expected a name");
       step.name = v.get<std::string>();
       if (step.kind == PlayStep::Kind::Key && !platform::KeyFromName(step.name)) {
-        return Fail(at, "unknown key '" + step.name + "'");
+        return StepFail(at, "unknown key '" + step.name + "'");
+      }
+      if (step.kind == PlayStep::Kind::Button) {
+        if (auto bad = CheckButtonName(step.name)) return StepFail(at, *bad);
       }
       if (j.contains("down")) {
-        if (!j["down"].is_boolean()) return Fail(pointer + "/down", "expected true (press) or false (release)");
+        if (!j["down"].is_boolean()) return StepFail(pointer + "/down", "expected true (press) or false (release)");
         step.down = j["down"].get<bool>();
       } else {
         step.tapButton = true;
       }
     } else if (action == "type") {
       step.kind = PlayStep::Kind::Type;
-      if (!v.is_string()) return Fail(at, "expected the text to type");
+      if (!v.is_string()) return StepFail(at, "expected the text to type");
       step.name = v.get<std::string>();
     } else if (action == "submit") {
       step.kind = PlayStep::Kind::Submit;
@@ -164,18 +217,18 @@ struct Reader {
       step.kind = PlayStep::Kind::Stick;
       const bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
                       std::abs(v[0].get<double>()) <= 1.0 && std::abs(v[1].get<double>()) <= 1.0;
-      if (!ok) return Fail(at, "expected the move input [x, y], each -1..1");
+      if (!ok) return StepFail(at, "expected the move input [x, y], each -1..1");
       step.stick = platform::Vec2(v[0].get<float>(), v[1].get<float>());
     } else {
       step.kind = PlayStep::Kind::Expect;
-      if (!v.is_object() || v.empty()) return Fail(at, "expected an expectation object");
-      if (auto shape = CheckExpectShape(v); !shape.empty()) return Fail(at, shape);
+      if (!v.is_object() || v.empty()) return StepFail(at, "expected an expectation object");
+      if (auto shape = CheckExpectShape(v); !shape.empty()) return StepFail(at, shape);
+      if (auto bad = CheckExpectNumbers(v)) return StepFail(at, *bad);
       step.expect = v;
     }
     if (j.contains("within")) {
-      if (step.kind != PlayStep::Kind::Expect || !j["within"].is_number() || j["within"].get<double>() < 0) {
-        return Fail(pointer + "/within", "expected seconds >= 0 on an expect step");
-      }
+      if (step.kind != PlayStep::Kind::Expect) return StepFail(pointer + "/within", "'within' goes on an expect step");
+      if (auto bad = CheckSeconds(j["within"])) return StepFail(pointer + "/within", *bad);
       step.seconds = j["within"].get<double>();
     }
     script.steps.push_back(std::move(step));
@@ -193,7 +246,24 @@ Result<platform::Vec2> ScreenPoint(platform::World& world, const ScreenTarget& t
   return platform::ui::ScreenCenter(*object);
 }
 
-std::string Describe(const json& j) { return j.dump(); }
+// ------------------------------------------------------------------------------------------
+// Secrets. The attribution key is a setting, and no message ever shows it: a failed
+// expectation on it says so without the value, whoever wrote the script.
+
+bool IsSecretSetting(const json& expect) {
+  const auto it = expect.find("setting");
+  return it != expect.end() && it->is_string() && *it == platform::AttributionService::kSettingsKey;
+}
+
+constexpr const char* kHidden = "(not shown: the attribution key)";
+
+/// The expectation as a message shows it: the wanted value of a secret setting is hidden.
+std::string Describe(const json& expect) {
+  if (!IsSecretSetting(expect)) return expect.dump();
+  json shown = expect;
+  if (shown.contains("equals")) shown["equals"] = kHidden;
+  return shown.dump();
+}
 
 // The text an object shows: a UI text, an input field's text or a 3D text label.
 std::optional<std::string> ShownText(platform::GameObject& object) {
@@ -239,19 +309,21 @@ std::string CheckTextAndSetting(platform::World& world, const json& expect) {
     } else {
       wanted = ValueText(expect["equals"]);
     }
-    if (*shown != wanted) return "'" + path + "' shows \"" + *shown + "\", not \"" + wanted + "\"";
+    if (*shown != wanted) {
+      if (IsSecretSetting(expect)) return "'" + path + "' does not show the setting " + kHidden;
+      return "'" + path + "' shows \"" + *shown + "\", not \"" + wanted + "\"";
+    }
     return {};
   }
   if (expect.contains("setting")) {
     const std::string key = expect["setting"].get<std::string>();
     const auto stored = SettingText(world, key);
     if (!stored) return "setting '" + key + "' is not stored";
-    if (expect.contains("equals") && *stored != ValueText(expect["equals"])) {
-      return "setting '" + key + "' is " + *stored;
-    }
+    const std::string is = "setting '" + key + "' is " + (IsSecretSetting(expect) ? std::string(kHidden) : *stored);
+    if (expect.contains("equals") && *stored != ValueText(expect["equals"])) return is;
     if (expect.contains("atLeast")) {
       const auto number = SettingNumber(world, key);
-      if (!number || *number < expect["atLeast"].get<double>()) return "setting '" + key + "' is " + *stored;
+      if (!number || *number < expect["atLeast"].get<double>()) return is;
     }
   }
   return {};
@@ -325,8 +397,9 @@ std::string Check(platform::World& world, const json& expect) {
 }  // namespace
 
 Result<PlayScript> ParsePlayScript(const std::string& text, const std::string& fileName) {
-  const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (doc.is_discarded()) return MakeError(fileName + ": not valid JSON");
+  auto read = platform::ReadJsonDocument<json>(text);
+  if (!read) return MakeError(fileName + ": " + read.Message());
+  const json& doc = read.Value();
   Reader reader{fileName, {}};
   PlayScript script;
   script.file = fileName;
@@ -355,7 +428,7 @@ Result<PlayScript> ParsePlayScript(const std::string& text, const std::string& f
   } else {
     for (size_t i = 0; i < doc["steps"].size(); ++i) {
       const std::string pointer = "/steps/" + std::to_string(i);
-      reader.ReadStep(doc["steps"][i], pointer, script);
+      reader.ReadStep(doc["steps"][i], i, pointer, script);
     }
   }
   if (!reader.problems.empty()) {
@@ -401,6 +474,13 @@ Result<void> RunPlayScript(platform::World& world, const PlayScript& script, flo
     return MakeError(script.file + ": " + step.label + " failed: " + why);
   };
   auto& input = world.Service<platform::Input>();
+  // The log keeps only its latest lines; the lines the script looks for are watched from the
+  // start, so a long run still finds them.
+  for (const PlayStep& step : script.steps) {
+    if (step.kind == PlayStep::Kind::Expect && step.expect.contains("log")) {
+      world.GetLog().Watch(step.expect["log"].get<std::string>());
+    }
+  }
   for (const PlayStep& step : script.steps) {
     switch (step.kind) {
       case PlayStep::Kind::Tap: {

@@ -23,6 +23,9 @@ class BaseLogic : public platform::Behaviour {
   /// Longest chain of logics continuing at once inside one another; deeper chains are cut
   /// with an error (a chain that lists itself would otherwise never end).
   static constexpr int kMaxChainDepth = 64;
+  /// Most logics run at once from one outermost Run(); the rest of a longer chain is cut with
+  /// one error (a logic listed twice in a cycle would otherwise run for ever).
+  static constexpr int kMaxChainSteps = 4096;
 
   /// How every caller runs a logic: Execution() under the chain-depth guard.
   static void Run(BaseLogic& logic);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/content/JsonText.h"
+
 namespace platform {
 
 Result<AssetReader::Json> AssetReader::ParseFile(const std::filesystem::path& file) {
@@ -16,12 +18,9 @@ Result<AssetReader::Json> AssetReader::ParseFile(const std::filesystem::path& fi
 }
 
 Result<AssetReader::Json> AssetReader::ParseText(std::string_view text, const std::string& source) {
-  // The parser reports through an exception; it stays inside this function.
-  try {
-    return Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    return MakeError(source + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-  }
+  auto document = ReadJsonDocument<Json>(std::string(text));
+  if (!document) return MakeError(source + ": " + document.Message());
+  return std::move(document.Value());
 }
 
 void AssetReader::Fail(std::string_view pointer, std::string_view message) {

@@ -1,5 +1,7 @@
 #include "platform/content/ContentParser.h"
 
+#include <algorithm>
+
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/JsonText.h"
 
@@ -19,10 +21,15 @@ std::vector<std::string_view> Names(const char* const (&names)[N]) {
 }  // namespace
 
 std::optional<Json> ParseJsonText(const std::string& text, ParseContext& ctx) {
-  auto document = ReadJsonDocument<Json>(text);
+  std::vector<std::string> duplicates;
+  auto document = ReadJsonDocument<Json>(text, &duplicates);
   if (!document) {
     ctx.FailAt("", document.Message());
     return std::nullopt;
+  }
+  // The later of two equal keys would hide the earlier (a whole list of objects can vanish).
+  for (const std::string& pointer : duplicates) {
+    ctx.FailAt(pointer, "this key appears twice in its object; the later value would hide the earlier");
   }
   return std::move(document.Value());
 }
@@ -232,14 +239,21 @@ void ContentParser::DeclareId(const Json& json, IdEntry entry) {
 void ContentParser::ResolveReferences() {
   const std::vector<PendingReference>& refs = m_ctx.References();
   m_tree->referenceSlots.assign(refs.size(), -1);
+  std::vector<std::string_view> ids;
+  size_t dangling = 0;
   for (size_t i = 0; i < refs.size(); ++i) {
     const PendingReference& ref = refs[i];
     auto it = m_ids.find(ref.id);
     if (it == m_ids.end()) {
-      std::vector<std::string_view> ids;
-      for (const auto& [id, entry] : m_ids) ids.push_back(id);
+      if (ids.empty()) {
+        for (const auto& [id, entry] : m_ids) ids.push_back(id);
+        std::sort(ids.begin(), ids.end());  // the same suggestion every run
+      }
+      // Each suggestion compares against every id: past a few, a file with thousands of
+      // dangling references would take seconds to report, and nobody reads that many hints.
+      const bool suggest = ++dangling <= kMaxSuggestedReferences;
       m_ctx.FailAt(ref.pointer, "dangling reference: no object or component has the id \"" + ref.id +
-                                    "\" in this file" + SuggestName(ref.id, ids));
+                                    "\" in this file" + (suggest ? SuggestName(ref.id, ids) : std::string()));
       continue;
     }
     m_tree->referenceSlots[i] = ref.wantsObject ? it->second.object : ResolveComponent(ref, it->second);

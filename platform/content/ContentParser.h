@@ -20,6 +20,9 @@ std::optional<Json> ParseJsonText(const std::string& text, ParseContext& ctx);
 
 class ContentParser {
  public:
+  /// Dangling references of a file that get a "did you mean" hint; later ones are listed bare.
+  static constexpr size_t kMaxSuggestedReferences = 16;
+
   ContentParser(const ComponentRegistry& registry, ParseContext& ctx) : m_registry(registry), m_ctx(ctx) {}
 
   /// The checked tree, or null when the document has any problem (all of them are in ctx).

@@ -39,20 +39,7 @@ std::string DescribeJson(const Json& value) {
   }
 }
 
-std::string EscapePointerToken(std::string_view key) {
-  std::string out;
-  out.reserve(key.size());
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string EscapePointerToken(std::string_view key) { return detail::EscapeJsonPointerToken(key); }
 
 namespace {
 

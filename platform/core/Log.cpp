@@ -14,7 +14,10 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  if (m_entries.size() >= kMaxEntries) m_entries.pop_front();
   m_entries.push_back({level, std::string(text)});
+  ++m_counts[static_cast<size_t>(level)];
+  for (Watched& w : m_watched) w.seen = w.seen || text.find(w.needle) != std::string_view::npos;
   if (m_echo) {
     std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
   }
@@ -22,13 +25,25 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 bool Log::Contains(std::string_view needle) const {
+  for (const Watched& w : m_watched) {
+    if (w.seen && w.needle == needle) return true;
+  }
   return std::any_of(m_entries.begin(), m_entries.end(),
                      [&](const LogEntry& e) { return e.text.find(needle) != std::string::npos; });
 }
 
-size_t Log::Count(LogLevel level) const {
-  return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
-                                           [&](const LogEntry& e) { return e.level == level; }));
+void Log::Watch(std::string needle) {
+  for (const Watched& w : m_watched) {
+    if (w.needle == needle) return;
+  }
+  const bool seen = Contains(needle);
+  m_watched.push_back({std::move(needle), seen});
+}
+
+void Log::Clear() {
+  m_entries.clear();
+  m_counts = {};
+  for (Watched& w : m_watched) w.seen = false;
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
-// The debug log. Every line is kept (tests assert on the captured text); the program also
-// echoes lines to stderr.
+// The debug log. The latest kMaxEntries lines are kept (tests assert on the captured text), so
+// a long session never grows without bound; the counts per level cover every line. The
+// program also echoes lines to stderr.
 
+#include <array>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +22,9 @@ struct LogEntry {
 
 class Log {
  public:
+  /// Lines kept; older ones are dropped first.
+  static constexpr size_t kMaxEntries = 4096;
+
   void Info(std::string_view text) { Write(LogLevel::Info, text); }
   void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -31,15 +37,26 @@ class Log {
     m_listener = std::move(listener);
   }
 
-  const std::vector<LogEntry>& Entries() const { return m_entries; }
-  /// True when some line contains `needle`.
+  /// The latest lines, oldest first.
+  const std::deque<LogEntry>& Entries() const { return m_entries; }
+  /// True when some kept line contains `needle`, or some line did since Watch(needle).
   bool Contains(std::string_view needle) const;
-  /// Number of lines at `level`.
-  size_t Count(LogLevel level) const;
-  void Clear() { m_entries.clear(); }
+  /// Remember from now on whether any line contains `needle`, however many lines follow
+  /// (a play script's log expectations are watched so that they do not depend on the bound).
+  void Watch(std::string needle);
+  /// Number of lines at `level`, dropped ones included.
+  size_t Count(LogLevel level) const { return m_counts[static_cast<size_t>(level)]; }
+  void Clear();
 
  private:
-  std::vector<LogEntry> m_entries;
+  struct Watched {
+    std::string needle;
+    bool seen = false;
+  };
+
+  std::deque<LogEntry> m_entries;
+  std::array<size_t, 3> m_counts{};
+  std::vector<Watched> m_watched;
   std::function<void(const LogEntry&)> m_listener;
   bool m_echo = false;
 };

@@ -150,8 +150,9 @@ Result<Mesh> ParseObj(const std::string& text, const std::string& fileName) {
 // Materials
 
 Result<Material> ParseMaterial(const std::string& text, const std::string& fileName) {
-  const Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (doc.is_discarded()) return MakeError(fileName + ": not valid JSON");
+  auto read = ReadJsonDocument<Json>(text);
+  if (!read) return MakeError(fileName + ": " + read.Message());
+  const Json& doc = read.Value();
   if (!doc.is_object()) return MakeError(fileName + ": expected an object with color, mainTexture, transparent");
   Material material;
   for (const auto& [key, value] : doc.items()) {

@@ -63,6 +63,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vec3& scale, bo
   if (UsesHull(onBody)) {
     auto hull = std::make_unique<btConvexHullShape>();
     for (const Vec3& v : m_vertices) hull->addPoint(detail::ToBt(v * scale), false);
+    // A hull of no points has no support point at all, and the body's first step would read
+    // past its end; without a mesh the collider is a point at the object's origin.
+    if (m_vertices.empty()) hull->addPoint(btVector3(0, 0, 0), false);
     hull->recalcLocalAabb();
     hull->setMargin(0.01f);
     return hull;

@@ -2,7 +2,11 @@
 
 #include <stb/stb_image.h>
 
+#include "platform/ui/Sprite.h"
+
 #include <cstring>
+#include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace platform::render {
@@ -18,8 +22,15 @@ Result<TextureInfo> TextureCache::Get(const std::filesystem::path& file) {
   if (it == m_entries.end()) {
     Entry entry;
     int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(key.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
+    // Only a PNG whose header is sane reaches the decoder (the same gate as the sprite reader).
+    std::ifstream in(file, std::ios::binary);
+    char head[64] = {};
+    in.read(head, sizeof head);
+    const auto png = ui::Sprite::ReadPngSize(std::string_view(head, static_cast<size_t>(in.gcount())));
+    stbi_uc* pixels = png ? stbi_load(key.c_str(), &width, &height, &channels, 4) : nullptr;
+    if (!png) {
+      entry.error = "cannot read picture '" + key + "' (" + png.Message() + ")";
+    } else if (!pixels) {
       entry.error = "cannot read picture '" + key + "' (" + stbi_failure_reason() + ")";
     } else {
       // GL's first row is the bottom one.

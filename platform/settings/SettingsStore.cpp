@@ -1,8 +1,12 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonText.h"
 #include "platform/core/World.h"
 
 namespace platform {
@@ -29,7 +33,7 @@ fs::path SettingsStore::DefaultDataDirectory() {
   return fs::path("hakoniwa-data");
 }
 
-Result<void> SettingsStore::SetAside(const fs::path& file, const std::string& why) {
+fs::path SettingsStore::AsidePath(const fs::path& file) {
   fs::path aside = file;
   aside += ".damaged";
   std::error_code ec;
@@ -37,12 +41,50 @@ Result<void> SettingsStore::SetAside(const fs::path& file, const std::string& wh
     aside = file;
     aside += ".damaged." + std::to_string(n);
   }
+  return aside;
+}
+
+void SettingsStore::SetAside(const fs::path& file, const std::string& why) {
+  const fs::path aside = AsidePath(file);
+  std::error_code ec;
   fs::rename(file, aside, ec);
-  if (ec) return MakeError("settings file '" + file.string() + "' is damaged (" + why +
-                           ") and cannot be moved aside: " + ec.message());
+  if (ec) return LeaveAlone(file, why, ec);
   m_world->GetLog().Warning("Settings file '" + file.string() + "' is damaged (" + why +
                             "); moved it to '" + aside.string() + "' and started with defaults.");
-  return {};
+}
+
+void SettingsStore::LeaveAlone(const fs::path& file, const std::string& why, const std::error_code& ec) {
+  // The file cannot be kept elsewhere (a read-only folder): saving would overwrite what is
+  // left of it, so this run keeps its settings in memory and the file stays as it is.
+  m_file.reset();
+  m_world->GetLog().Warning("Settings file '" + file.string() + "' is damaged (" + why +
+                            ") and cannot be set aside (" + ec.message() +
+                            "); left it as it is; settings of this run are not saved.");
+}
+
+std::optional<std::string> SettingsStore::ReadEntry(const std::string& key, const json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return "'" + key + "' is not {\"int\"|\"float\"|\"string\": value}";
+  if (const auto it = entry.find("int"); it != entry.end() && it->is_number_integer()) {
+    // Read wide, so a value beyond 32 bits is refused instead of wrapped.
+    const bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= uint64_t{INT32_MAX}
+                                               : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+    if (!fits) return "'" + key + "' is " + it->dump() + ", beyond a 32-bit integer";
+    m_values[key] = static_cast<int>(it->get<int64_t>());
+    return std::nullopt;
+  }
+  if (const auto it = entry.find("float"); it != entry.end() && it->is_number()) {
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || std::abs(value) > std::numeric_limits<float>::max()) {
+      return "'" + key + "' is " + it->dump() + ", beyond float range";
+    }
+    m_values[key] = static_cast<float>(value);
+    return std::nullopt;
+  }
+  if (const auto it = entry.find("string"); it != entry.end() && it->is_string()) {
+    m_values[key] = it->get<std::string>();
+    return std::nullopt;
+  }
+  return "'" + key + "' holds " + entry.dump().substr(0, 40) + ", not an int, float or string";
 }
 
 Result<void> SettingsStore::Open(const fs::path& file) {
@@ -50,28 +92,42 @@ Result<void> SettingsStore::Open(const fs::path& file) {
   m_values.clear();
   std::error_code ec;
   // A leftover temporary file is a write that never finished; the real file is still whole.
-  fs::remove(TemporaryPathFor(file), ec);
+  RemoveStaleTemporaryFiles(file);
   if (!fs::exists(file, ec)) return {};
 
-  auto text = ReadWholeFile(file);
-  if (!text) return SetAside(file, text.Message());
-  const json doc = json::parse(text.Value(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    return SetAside(file, "not a settings document");
+  auto text = ReadWholeFile(file, kMaxFileBytes);
+  if (!text) {
+    SetAside(file, text.Message());
+    return {};
   }
-  for (const auto& [key, entry] : doc["values"].items()) {
-    if (!entry.is_object() || entry.size() != 1) return SetAside(file, "bad entry '" + key + "'");
-    if (entry.contains("int") && entry["int"].is_number_integer()) {
-      m_values[key] = entry["int"].get<int>();
-    } else if (entry.contains("float") && entry["float"].is_number()) {
-      m_values[key] = entry["float"].get<float>();
-    } else if (entry.contains("string") && entry["string"].is_string()) {
-      m_values[key] = entry["string"].get<std::string>();
-    } else {
-      m_values.clear();
-      return SetAside(file, "bad entry '" + key + "'");
-    }
+  std::vector<std::string> duplicates;
+  auto doc = ReadJsonDocument<json>(text.Value(), &duplicates);
+  const json* values = nullptr;
+  if (doc) {
+    if (const auto it = doc->find("values"); doc->is_object() && it != doc->end() && it->is_object()) values = &*it;
   }
+  if (!values) {
+    SetAside(file, doc ? std::string("not a settings document") : doc.Message());
+    return {};
+  }
+  // One bad entry costs only itself: the others are read, and the file as it was is copied
+  // aside before the next save leaves the bad entries out.
+  std::vector<std::string> bad;
+  for (const std::string& pointer : duplicates) bad.push_back(pointer + " appears twice (the later one is used)");
+  for (const auto& [key, entry] : values->items()) {
+    if (auto why = ReadEntry(key, entry)) bad.push_back(*why);
+  }
+  if (bad.empty()) return {};
+  std::string why;
+  for (const std::string& b : bad) why += (why.empty() ? "" : "; ") + b;
+  const fs::path aside = AsidePath(file);
+  fs::copy_file(file, aside, ec);
+  if (ec) {
+    LeaveAlone(file, why, ec);
+    return {};
+  }
+  m_world->GetLog().Warning("Settings file '" + file.string() + "' has entries that cannot be read (" + why +
+                            "); kept the others and copied the file to '" + aside.string() + "'.");
   return {};
 }
 
@@ -94,6 +150,15 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
   if (it == m_values.end()) return fallback;
   const std::string* v = std::get_if<std::string>(&it->second);
   return v ? *v : fallback;
+}
+
+void SettingsStore::SetFloat(const std::string& key, float value) {
+  // JSON has no infinity: written, it would read back as null and cost the whole file.
+  if (!std::isfinite(value)) {
+    m_world->GetLog().Error("Setting '" + key + "' not changed: " + std::to_string(value) + " is not a finite number.");
+    return;
+  }
+  Put(key, value);
 }
 
 void SettingsStore::Put(const std::string& key, Value value) {

@@ -5,7 +5,10 @@
 // loader is registered (RegisterUiContent), and the renderer reads the file behind Path() when
 // it needs the pixels. Loading reads only the picture's header.
 
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 #include <memory>
 #include <string>
 
@@ -16,8 +19,13 @@ namespace platform::ui {
 
 class Sprite {
  public:
-  /// Read the size from the header of `file` (PNG; any format stb_image knows works).
+  /// Read the size from the header of `file`, a PNG; any other file is refused.
   static Result<std::shared_ptr<const Sprite>> ReadFile(std::string name, const std::filesystem::path& file);
+  /// Longest side of a picture the game reads, in pixels (a 16384 x 16384 picture is a GB).
+  static constexpr uint32_t kMaxSidePixels = 8192;
+  /// The width and height in a PNG file's first bytes (its signature and header chunk), or
+  /// why they are not a PNG the game reads. Checked before any decoder sees the file.
+  static Result<std::pair<int, int>> ReadPngSize(std::string_view head);
   /// A sprite with no file behind it (generated pictures, tests).
   static std::shared_ptr<const Sprite> Make(std::string name, int widthPixels, int heightPixels);
 

@@ -29,6 +29,7 @@ TEST(CommandLineTest, BadInputGetsAClearError) {
       {{"--seed", "1x"}, "--seed"},
       {{"--scene", "--headless"}, "needs a scene name"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
   };
   for (const auto& [args, message] : kCases) {
     auto o = ParseCommandLine(args);

@@ -16,45 +16,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "stage/BaseLogic.h"
+#include "tests/app/FixtureContent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FixtureFile {
-  const char* name;  // relative to the content folder
-  std::string text;
-};
-
-/// A content folder of its own under the temp directory, removed again at the end.
-class FixtureContent {
- public:
-  explicit FixtureContent(const std::vector<FixtureFile>& files) {
-    m_root = fs::temp_directory_path() / ("hakoniwa-cycles-" + std::to_string(std::random_device{}()));
-    fs::create_directories(m_root / "scenes");
-    fs::create_directories(m_root / "resources");
-    for (const FixtureFile& file : files) {
-      const fs::path path = m_root / file.name;
-      fs::create_directories(path.parent_path());
-      std::ofstream(path) << file.text;
-    }
-  }
-  ~FixtureContent() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
-  }
-  FixtureContent(const FixtureContent&) = delete;
-  FixtureContent& operator=(const FixtureContent&) = delete;
-
-  /// A World with every type registered, reading this folder.
-  void Prepare(platform::World& world) const {
-    app::RegisterAll(world);
-    world.Service<platform::Resources>().SetContentRoot(m_root);
-  }
-
- private:
-  fs::path m_root;
-};
 
 // A logic that lists itself.
 const char* const kSelfCycle = R"({"objects": [

@@ -118,7 +118,11 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
 
 // Each case is one authoring mistake in an otherwise valid controller.
 constexpr BadCase kBadCases[] = {
-    {"malformed", R"({"layers": [)", "test.json: malformed JSON at byte"},
+    {"malformed", R"({"layers": [)", "test.json: malformed JSON: "},
+    {"number beyond any double", R"({"layers": [{"name": "B", "states": [{"name": "Idle", "length": 1e400}]}]})",
+     "test.json: malformed JSON: number overflow parsing '1e400'"},
+    {"key given twice", R"({"layers": [], "layers": [{"name": "B"}]})",
+     "test.json: malformed JSON: the key at /layers appears twice"},
     {"no layers", R"({"parameters": []})", "test.json: /layers: missing required field 'layers'"},
     {"top level not an object", R"([1, 2])", "test.json: (top level): expected an object, got an array"},
     {"misspelt field", R"({"layers": [{"name": "B", "states": [{"name": "Idle", "lenght": 2}]}]})",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/ContentParser.h"
 #include "tests/platform/content/ContentFixture.h"
 
 namespace content_test {
@@ -15,6 +16,14 @@ class ErrorsTest : public ContentTest {};
 /// A holder object with `fields`, as the only object of a scene.
 std::string HolderScene(const std::string& fields) {
   return R"({"objects": [{"name": "H", "components": [{"type": "Holder", "fields": )" + fields + "}]}]}";
+}
+
+/// A scene whose one root nests `depth` objects deep through "children".
+std::string NestedScene(int depth) {
+  std::string text = "{\"objects\": [";
+  for (int i = 0; i < depth; ++i) text += "{\"name\": \"N\", \"children\": [";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
 }
 
 struct BadCase {
@@ -66,6 +75,17 @@ const BadCase kBadCases[] = {
      "BaseLogic is a base type and cannot be created; use a component type derived from it"},
     {"unknown object key", R"({"objects": [{"nmae": "A"}]})", "/objects/0/nmae",
      "unknown key \"nmae\" of an object (did you mean \"name\"?)"},
+    // Hostile files: refused with a problem, never a crash or a silent loss.
+    {"a second objects list", R"({"objects": [{"name": "A"}, {"name": "B"}], "objects": []})", "/objects",
+     "this key appears twice in its object; the later value would hide the earlier"},
+    {"a field given twice", HolderScene(R"({"text": "a", "text": "b"})"), "/objects/0/components/0/fields/text",
+     "this key appears twice in its object; the later value would hide the earlier"},
+    {"a number beyond any double", HolderScene(R"({"offset": [1e400, 0, 0]})"), "",
+     "malformed JSON: number overflow parsing '1e400'..."},
+    {"objects nested 17000 deep", NestedScene(17000), "",
+     "malformed JSON: lists and objects nest deeper than 256 levels"},
+    {"brackets nested 14000 deep", "{\"objects\": " + std::string(14000, '[') + std::string(14000, ']') + "}", "",
+     "malformed JSON: lists and objects nest deeper than 256 levels"},
 };
 
 TEST_F(ErrorsTest, EachKindOfBadContentIsOneProblemWithPointerAndExpectation) {
@@ -82,6 +102,28 @@ TEST_F(ErrorsTest, EachKindOfBadContentIsOneProblemWithPointerAndExpectation) {
     } else {
       EXPECT_EQ(problems[0].message, expected);
     }
+  }
+}
+
+TEST_F(ErrorsTest, ASceneAHundredObjectsDeepStillLoads) {
+  Write("scenes/Deep.json", NestedScene(100));
+  ASSERT_TRUE(world().LoadSceneNow("Deep"));
+  EXPECT_EQ(world().ObjectCount(), 100u);
+}
+
+TEST_F(ErrorsTest, OnlyTheFirstDanglingReferencesGetAHint) {
+  // Each hint costs a comparison with every id; thousands of hints would take seconds.
+  std::string objects = R"([{"id": "target"})";
+  const size_t count = platform::ContentParser::kMaxSuggestedReferences + 4;
+  for (size_t i = 0; i < count; ++i) {
+    objects += R"(, {"components": [{"type": "Holder", "fields": {"Target": "targte"}}]})";
+  }
+  WriteScene("Dangling", objects + "]");
+  const auto problems = resources().CheckScene("Dangling");
+  ASSERT_EQ(problems.size(), count);
+  for (size_t i = 0; i < count; ++i) {
+    const bool hinted = problems[i].message.ends_with("(did you mean \"target\"?)");
+    EXPECT_EQ(hinted, i < platform::ContentParser::kMaxSuggestedReferences) << i;
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/core/Log.h"
 #include "tests/testkit/WorldFixture.h"
 
 using platform::GameObject;
@@ -181,6 +184,19 @@ TEST_F(WorldTest, ServicesSharingAPhaseRunInTheirNamedOrderWhateverTheOrderOfCre
   world().Service<Pointer>();
   Frames(1);
   EXPECT_EQ(world().Service<Journal>().order, "dt21" "dpt21");
+}
+
+// The log keeps its latest lines only, so a long session does not grow without bound; the
+// counts per level still cover every line.
+TEST(LogBound, KeepsTheLatestLinesAndCountsAll) {
+  platform::Log log;
+  const size_t total = platform::Log::kMaxEntries * 3 + 5;
+  for (size_t i = 0; i < total; ++i) log.Write(i % 2 ? platform::LogLevel::Error : platform::LogLevel::Info, "line " + std::to_string(i));
+  ASSERT_EQ(log.Entries().size(), platform::Log::kMaxEntries);
+  EXPECT_EQ(log.Entries().back().text, "line " + std::to_string(total - 1));
+  EXPECT_EQ(log.Entries().front().text, "line " + std::to_string(total - platform::Log::kMaxEntries));
+  EXPECT_EQ(log.Count(platform::LogLevel::Error) + log.Count(platform::LogLevel::Info), total);
+  EXPECT_FALSE(log.Contains("line 0"));
 }
 
 }  // namespace
