@@ -77,20 +77,34 @@ void UiDrawer::Draw(World& world) {
   m_context->flat.Set("uTransform", glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
   m_context->flat.Set("uTexture", 0);
 
-  // The text of the field being typed into gets a cursor.
+  // The field being typed into gets a cursor: after its text, or, while it is empty, before
+  // the placeholder that shows in its place (else where its text would start).
   const ui::TextInput* input = world.FindService<ui::TextInput>();
   const ui::InputField* focused = input ? input->Focused() : nullptr;
   const ui::Text* typed = focused ? focused->TextComponent().Get() : nullptr;
+  const ui::Graphic* placeholder = typed && typed->GetText().empty() ? focused->Placeholder().Get() : nullptr;
+  struct Caret {
+    Vec2 bottom, up;
+    float alpha;
+    bool fromPlaceholder;
+  };
+  std::optional<Caret> caret;
 
   FlatBatch batch(m_context->stream, m_context->textures.White().id);
   for (const auto& item : items) {
     if (const auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
       DrawImage(world, *image, item.alpha, batch);
     } else if (const auto* text = dynamic_cast<const ui::Text*>(item.graphic)) {
-      const auto caret = DrawText(world, *text, item.alpha, batch);
-      if (text == typed && caret) DrawCaret(world, *text, item.alpha, *caret, batch);
+      const auto spots = DrawText(world, *text, item.alpha, batch);
+      if (!spots) continue;
+      if (text == typed && !(caret && caret->fromPlaceholder)) {
+        caret = Caret{typed->GetText().empty() ? spots->start : spots->end, spots->up, item.alpha, false};
+      } else if (text == placeholder) {
+        caret = Caret{spots->start, spots->up, item.alpha, true};
+      }
     }
   }
+  if (caret && typed) DrawCaret(world, *typed, caret->alpha, caret->bottom, caret->up, batch);
   batch.Flush();
   m_stats.drawCalls = batch.DrawCalls();
 }
@@ -180,8 +194,8 @@ std::filesystem::path UiDrawer::FontFor(World& world, const std::string& name) {
   return m_context->defaultFont;
 }
 
-std::optional<std::pair<Vec2, Vec2>> UiDrawer::DrawText(World& world, const ui::Text& text, float alpha,
-                                                        FlatBatch& batch) {
+std::optional<UiDrawer::CursorSpots> UiDrawer::DrawText(World& world, const ui::Text& text, float alpha,
+                                                       FlatBatch& batch) {
   const ui::RectTransform* rect = text.GetRectTransform();
   if (!rect || alpha <= 0.0f) return std::nullopt;
   const RectFrame f = FrameOf(*rect);
@@ -203,7 +217,7 @@ std::optional<std::pair<Vec2, Vec2>> UiDrawer::DrawText(World& world, const ui::
     const float h = std::min(1.0f, static_cast<float>(request.pixelSize) * 1.2f / std::max(height, 1.0f));
     const float s = column == 0 ? 0.0f : column == 1 ? 0.5f : 1.0f;
     const float t0 = row == 0 ? 1.0f - h : row == 1 ? (1.0f - h) * 0.5f : 0.0f;
-    return std::make_pair(f.At(s, t0), f.At(s, t0 + h));
+    return CursorSpots{f.At(s, t0), f.At(s, t0), f.At(s, t0 + h) - f.At(s, t0)};
   }
   request.text = text.GetText();
   request.wrapWidth = static_cast<int>(std::floor(width));
@@ -245,23 +259,23 @@ std::optional<std::pair<Vec2, Vec2>> UiDrawer::DrawText(World& world, const ui::
   TextQuad(batch, Vec3(origin, 0), Vec3(across, 0), Vec3(up, 0), color, ring > 0.0f ? outline : Vec4(0.0f),
            Vec3(dx, 0), Vec3(dy, 0));
   ++m_stats.texts;
-  // After the last line's end: the block's lower right, one line high.
+  // Before the first line (the block's upper left) and after the last (its lower right), one
+  // line high.
   auto lineHeight = m_context->rasterizer.LineHeight(request.font, request.pixelSize);
   const float line = lineHeight ? std::min(1.0f, static_cast<float>(*lineHeight) / static_cast<float>(texture->height)) : 1.0f;
-  return std::make_pair(origin + across, origin + across + up * line);
+  return CursorSpots{origin + up * (1.0f - line), origin + across, up * line};
 }
 
-void UiDrawer::DrawCaret(World& world, const ui::Text& text, float alpha, const std::pair<Vec2, Vec2>& at,
+void UiDrawer::DrawCaret(World& world, const ui::Text& text, float alpha, const Vec2& bottom, const Vec2& up,
                          FlatBatch& batch) {
   // On for half a second, off for half a second, in real time.
   if (std::fmod(world.GetTime().UnscaledTime(), kCaretBlinkSeconds) >= kCaretBlinkSeconds * 0.5) return;
-  const Vec2 up = at.second - at.first;
   const float length = glm::length(up);
   if (length < 1.0f) return;
   const Vec2 side = Vec2(up.y, -up.x) / length * std::max(1.0f, std::round(length * kCaretWidthPerHeight));
   const Color& c = text.GetColor();
   const Vec4 color(c.r, c.g, c.b, alpha);
-  const Vec2 base = at.first + side * 0.5f;  // just after the last glyph
+  const Vec2 base = bottom + side * 0.5f;  // just clear of the glyph beside it
   batch.Begin(0);
   batch.Quad(V(base, {0, 0}, color), V(base + side, {1, 0}, color), V(base + side + up, {1, 1}, color),
              V(base + up, {0, 1}, color));

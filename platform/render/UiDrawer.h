@@ -47,11 +47,17 @@ class UiDrawer {
 
  private:
   void DrawImage(World& world, const ui::Image& image, float alpha, FlatBatch& batch);
-  /// Returns where a text cursor after the text would stand: its bottom and top points on
-  /// screen (for an empty text, at the alignment's start), or nothing when not drawn.
-  std::optional<std::pair<Vec2, Vec2>> DrawText(World& world, const ui::Text& text, float alpha, FlatBatch& batch);
-  /// The focused input field's blinking cursor, a bar from `bottom` to `top`.
-  void DrawCaret(World& world, const ui::Text& text, float alpha, const std::pair<Vec2, Vec2>& at, FlatBatch& batch);
+  /// Where a text cursor could stand in a drawn text, on screen: before its first line and
+  /// after its last, both as the bottom point of a bar `up` long (for an empty text, both at
+  /// the alignment's start).
+  struct CursorSpots {
+    Vec2 start;
+    Vec2 end;
+    Vec2 up;
+  };
+  std::optional<CursorSpots> DrawText(World& world, const ui::Text& text, float alpha, FlatBatch& batch);
+  /// The focused input field's blinking cursor in `text`'s colour, a bar from `bottom` up.
+  void DrawCaret(World& world, const ui::Text& text, float alpha, const Vec2& bottom, const Vec2& up, FlatBatch& batch);
   std::filesystem::path FontFor(World& world, const std::string& name);
   /// The texture of a picture resource by name; 0 (logged once) when it cannot be read.
   unsigned TextureFor(World& world, const std::string& name);
