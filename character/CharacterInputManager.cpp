@@ -68,6 +68,7 @@ void CharacterInputManager::Update() {
 }
 
 void CharacterInputManager::LateUpdate() {
+  EndScriptedCrawlPress();
   if (manualUpdate) return;
   UpdateMoveFromAxes();
   // The on-screen stick writes Move, which alone never reaches RelativeInput; a steered
@@ -148,7 +149,21 @@ void CharacterInputManager::AutoMove(const platform::Vec2& move) {
 }
 
 void CharacterInputManager::AutoCrawl() {
-  if (crawlButton) crawlButton->SetButtonState(true, false, false);
+  if (!crawlButton) return;
+  crawlButton->SetButtonState(true, false, false);
+  m_scriptedCrawlFrame = GetWorld().GetTime().FrameCount();
+  m_scriptedCrawlPending = true;
+}
+
+void CharacterInputManager::EndScriptedCrawlPress() {
+  // A scripted press is one press: the abilities latch it in the frame hooks of the frame
+  // after it came (or of the rest of the frame it came in), and then it ends. Left standing,
+  // it would latch again every frame and read as the request to stand up as soon as the
+  // crawling loop plays. A button another writer changed meanwhile is left to that writer.
+  if (!m_scriptedCrawlPending || GetWorld().GetTime().FrameCount() <= m_scriptedCrawlFrame) return;
+  m_scriptedCrawlPending = false;
+  InputButton& button = *crawlButton;
+  if (button.WasPressed && !button.WasReleased && !button.IsPressed) button.SetButtonState(false, false, false);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // controls write the same buttons and vectors, so the motor cannot tell them from a player.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,7 +105,8 @@ class CharacterInputManager : public platform::Behaviour {
   void MoveRelative();
   /// A scripted stick: m_Move = move, then MoveRelative(). (0, 0) releases it.
   void AutoMove(const platform::Vec2& move);
-  /// Press crawl on the character's behalf: a press edge that stays until the next writer.
+  /// Press crawl on the character's behalf: one press, as a tap gives it. The press edge lasts
+  /// through the frame hooks of the next frame and ends in that frame's late hook.
   void AutoCrawl();
 
  protected:
@@ -127,10 +129,14 @@ class CharacterInputManager : public platform::Behaviour {
   void UpdateFreeLookCameras();
   void UpdateButtons();
   void UpdateMoveFromAxes();
+  void EndScriptedCrawlPress();
 
   /// The move axes were off centre last frame: their release writes (0, 0) once, after which
   /// a centred keyboard leaves the move vector to the on-screen stick and stage logic.
   bool m_axesWereMoving = false;
+  /// A scripted crawl press waits to end, and the frame it came in.
+  bool m_scriptedCrawlPending = false;
+  int64_t m_scriptedCrawlFrame = 0;
 };
 
 }  // namespace game

@@ -30,6 +30,13 @@ bool CrawlAbility::IsFreeAbove() const {
 
 bool CrawlAbility::TryEnterAbility() { return System().IsGrounded; }
 
+bool CrawlAbility::TryExitAbility() {
+  // With the ground gone the crawl leaves at once (where the capsule can grow back), so the
+  // fall takes over; standing up first would land the character during the stand-up.
+  const ThirdPersonSystem& system = System();
+  return !system.IsGrounded && system.HasRoomToStand();
+}
+
 bool CrawlAbility::ForceEnterAbility() { return !IsFreeAbove() && System().IsGrounded && m_AutoCrawl; }
 
 void CrawlAbility::OnEnterAbility() {
@@ -53,9 +60,12 @@ void CrawlAbility::FixedUpdateAbility() {
 
   system.CalculateMoveVars();
   system.UpdateMovementAnimator(0.1f);
-  system.RotateToDirection(0.0f, m_TurnSpeed);  // no turning on the spot
+  // One turn speed whatever the forward amount: scaled by it, input beside or behind the
+  // character (forward amount 0 or less) would never turn it.
+  system.RotateToDirection(m_TurnSpeed, m_TurnSpeed);
 
-  if ((LeaveRequested() || !system.IsGrounded) && IsFreeAbove()) {
+  // Stand up on a request only where the standing capsule fits; lost ground is TryExitAbility's.
+  if (LeaveRequested() && system.IsGrounded && IsFreeAbove() && system.HasRoomToStand()) {
     SetState(m_FinishCrawl);
     m_FinishOnAnimationEnd = true;  // leaves once the stand-up has played
   }

@@ -21,7 +21,7 @@ class CrawlAbility : public ThirdPersonAbility {
   int32_t m_ObstacleMask = 34357249;
   /// Capsule height while crawling.
   float m_CapsuleHeight = 0.5f;
-  /// Turn speed while crawling (degrees/s per radian), scaled by the forward amount.
+  /// Turn speed while crawling (degrees/s per radian), standing still or moving.
   float m_TurnSpeed = 50.0f;
   /// Crawl by itself when the space above is low.
   bool m_AutoCrawl = true;
@@ -38,6 +38,8 @@ class CrawlAbility : public ThirdPersonAbility {
   bool ForceEnterAbility() override;
   void OnEnterAbility() override;
   void FixedUpdateAbility() override;
+  /// The ground is gone and the capsule can grow back: leave for the fall.
+  bool TryExitAbility() override;
 
  private:
   bool LeaveRequested() const;

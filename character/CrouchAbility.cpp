@@ -22,8 +22,12 @@ bool CrouchAbility::IsFreeAbove() {
   const ThirdPersonSystem& system = System();
   const float radius = system.CapsulePart().Radius();
   const float standing = system.CapsuleOriginalHeight();
-  auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(system.GroundPoint(), radius, platform::math::Up(),
-                                                                     standing, m_ObstacleMask);
+  // From the ground under the feet; in the air no ceiling counts (none is measured from the
+  // world origin either).
+  const std::optional<platform::Vec3> base = system.CapsuleBase();
+  if (!base) return true;
+  auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(*base, radius, platform::math::Up(), standing,
+                                                                     m_ObstacleMask);
   if (!hit || hit->distance > standing) return true;
   IsHeightEnoughToCrouch = hit->distance + radius >= m_CapsuleHeight;
   return false;
@@ -57,7 +61,7 @@ bool CrouchAbility::TryExitAbility() {
                                 ? !(m_InputToEnter && m_InputToEnter->IsPressed)
                                 : m_InputStateSet;
   if (!leaveRequest && System().IsGrounded) return false;
-  return IsFreeAbove();
+  return IsFreeAbove() && System().HasRoomToStand();
 }
 
 }  // namespace game

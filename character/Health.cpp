@@ -57,6 +57,9 @@ void Health::Awake() {
 void Health::Damage(platform::GameObject* target, const std::any& parameter) {
   float amount = 0.0f;
   if (!ReadAmount(GetWorld(), parameter, "Damage", amount)) return;
+  // The dead take no damage: a damage volume the rag-doll lies in would run the death again
+  // every cooldown.
+  if (m_CurrentHealth <= 0.0f) return;
   if (m_LastDamagedTime > PhysicsClock() && m_RestartSceneAfterDie) return;
 
   // The damage may be for another character.

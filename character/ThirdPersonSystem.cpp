@@ -133,7 +133,18 @@ bool ThirdPersonSystem::ProbeGround() {
 
   auto hit = physics.SphereCast(origin, radius, kDown, length, m_GroundMask, QueryTriggerInteraction::Ignore);
   m_GroundHit = hit ? *hit : platform::RaycastHit{};
-  if (!hit || !PassesHeightTest(*hit)) return false;
+  if (!hit) return false;
+  if (!PassesHeightTest(*hit)) {
+    // The sphere caught the edge of something higher than a step beside the character (a box
+    // it stands against): look straight down the middle for the floor under the feet. Without
+    // this, a character at rest against a knee-high box would count as in the air with no
+    // downward speed, which no ability takes, and it would ignore all input for good.
+    if (hit->point.y - GetTransform().Position().y < m_GroundCheckDistance) return false;
+    auto below = physics.Raycast(origin, kDown, length, m_GroundMask, QueryTriggerInteraction::Ignore);
+    if (!below || !PassesHeightTest(*below) || below->normal.y <= WalkableNormalY()) return false;
+    m_GroundHit = *below;
+    return true;
+  }
   if (hit->normal.y > WalkableNormalY()) return true;
 
   // Too steep where the sphere touched: look once more straight down just ahead along the
@@ -365,14 +376,39 @@ bool ThirdPersonSystem::FreeOnMove(const Vec3& direction, float castRadius, floa
 void ThirdPersonSystem::ChangeCapsuleSize(float height) {
   if (!m_hasParts) return;
   platform::CapsuleCollider& capsule = CapsulePart();
-  // The capsule never grows into a ceiling.
-  if (auto hit = Physics().SphereCast(GroundPoint(), capsule.Radius(), GetTransform().Up(), height, m_GroundMask,
-                                      QueryTriggerInteraction::Ignore)) {
-    height = hit->distance + 0.05f;
-  }
+  // The capsule never grows into a ceiling, whatever its layer: grown into one, the solver
+  // would push the character out on top of it.
+  if (const auto room = RoomAbove(height)) height = *room + 0.05f;
   capsule.SetCenter({0.0f, height / 2.0f, 0.0f});
   capsule.SetRadius(height < 2.0f * _capsuleOriginRadius ? height / 2.0f : _capsuleOriginRadius);
   capsule.SetHeight(height);
+}
+
+bool ThirdPersonSystem::HasRoomToStand() const { return !m_hasParts || !RoomAbove(_capsuleOriginHeight); }
+
+int32_t ThirdPersonSystem::BlockingMask() const {
+  return static_cast<int32_t>(~(1u << static_cast<uint32_t>(GetGameObject().Layer())));
+}
+
+std::optional<Vec3> ThirdPersonSystem::CapsuleBase() const {
+  // The ground probe starts a standing height up, so under a thin low roof it finds the roof's
+  // top: a point above the reach of the ground check is not the ground under the feet, and a
+  // grounded character then measures from its feet. In the air there is no base at all (no
+  // clamp): measuring from the world origin would clamp by whatever happens to lie there.
+  const Vec3 feet = GetTransform().Position();
+  const std::optional<Vec3> ground = FindGroundPoint();
+  if (ground && ground->y <= feet.y + m_GroundCheckDistance) return ground;
+  if (IsGrounded) return feet;
+  return std::nullopt;
+}
+
+std::optional<float> ThirdPersonSystem::RoomAbove(float reach) const {
+  const std::optional<Vec3> base = CapsuleBase();
+  if (!base) return std::nullopt;
+  auto hit = Physics().SphereCast(*base, CapsulePart().Radius(), GetTransform().Up(), reach, BlockingMask(),
+                                  QueryTriggerInteraction::Ignore);
+  if (!hit) return std::nullopt;
+  return hit->distance;
 }
 
 Vec3 ThirdPersonSystem::GroundPoint() const { return FindGroundPoint().value_or(Vec3(0.0f)); }

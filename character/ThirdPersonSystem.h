@@ -204,9 +204,18 @@ class ThirdPersonSystem : public platform::Behaviour,
   void SuspendGroundCheck();
   /// Mark that a routine of an ability moves the character (true) or has ended (false).
   void SetRoutinePlaying(bool playing) { IsRoutinePlaying = playing; }
-  /// Resize the capsule to `height` (feet stay put). It never grows into a collider above it,
-  /// measured from the ground below (from the feet when there is none).
+  /// Resize the capsule to `height` (feet stay put). On the ground it never grows into a
+  /// collider above it; in the air (no ground below) it is not clamped.
   void ChangeCapsuleSize(float height);
+  /// Room for the capsule at its height from creation: nothing that blocks it lies within that
+  /// height above the ground below; always so in the air. A crawl or a crouch stands up only
+  /// where this holds.
+  bool HasRoomToStand() const;
+  /// The layers whose colliders block the capsule: every layer but the character's own.
+  int32_t BlockingMask() const;
+  /// Where the capsule's room is measured from: the ground below the feet, or the feet of a
+  /// grounded character when the ground probe found something higher; none in the air.
+  std::optional<platform::Vec3> CapsuleBase() const;
   /// Put a friction material on the capsule; none clears it. The system puts back the
   /// capsule's own material whenever an ability leaves.
   void SetCapsuleMaterial(const PhysicMaterial& material);
@@ -289,6 +298,8 @@ class ThirdPersonSystem : public platform::Behaviour,
 
   platform::PhysicsWorld& Physics() const;
   platform::Vec3 ClampedInput() const;
+  /// Distance from the capsule's base up to the first collider that blocks it, within `reach`.
+  std::optional<float> RoomAbove(float reach) const;
 
   bool m_hasParts = false;
 };

@@ -145,11 +145,12 @@ TEST_F(CharacterInputManagerTest, DevicesAreReadOnlyWithoutManualUpdate) {
   input().InjectKey(platform::Key::Space, true);
   Frames(1);
   EXPECT_FALSE(manager.jumpButton->WasPressed || manager.jumpButton->IsPressed);
-  // Scripted presses still arrive.
+  // Scripted presses still arrive, as one press: the edge ends after the next frame.
   manager.AutoCrawl();
-  Frames(2);
   EXPECT_TRUE(manager.crawlButton->WasPressed);
   EXPECT_FALSE(manager.crawlButton->WasReleased || manager.crawlButton->IsPressed);
+  Frames(1);
+  EXPECT_FALSE(manager.crawlButton->WasPressed);
 
   manager.manualUpdate = false;
   input().InjectKey(platform::Key::Space, false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "character/CrawlAbility.h"
 #include "character/CrouchAbility.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -62,6 +64,14 @@ TEST_F(CrouchCrawlTest, ACrouchedCharacterStandsUpOnAPressOnlyWhereThereIsRoom) 
   EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
 }
 
+TEST_F(CrouchCrawlTest, InMidAirTheCrouchSeesOnlyCeilingsAboveTheCharacter) {
+  MakeCourse();
+  Settle();
+  AddCeiling(1.3f, -2.0f, 2.0f);  // above the world origin
+  PlaceAt({60, 20, 60});          // far off the course, falling
+  EXPECT_TRUE(ability<CrouchAbility>().IsFreeAbove());
+}
+
 TEST_F(CrouchCrawlTest, CrouchNeedsATallerCapsuleAndNeverInterruptsACrawl) {
   MakeCourse();
   Settle();
@@ -97,17 +107,90 @@ TEST_F(CrouchCrawlTest, NoMovingByInputDuringTheCrawlsEnterAnimation) {
   EXPECT_GT(std::abs(Yaw() - yaw), 1.0f);
 }
 
-TEST_F(CrouchCrawlTest, TheScriptedCrawlPressIsALeaveRequestOnceTheLoopPlays) {
-  // AutoCrawl leaves the button "just pressed": latched again every frame, which the crawl
-  // reads in its own step (the system's step runs before the check that consumes it).
+TEST_F(CrouchCrawlTest, AScriptedCrawlPressActsAsOnePressAndTheCrawlGoesOnAtTheLoopsSpeed) {
+  // The stage's scripted crawl sets the press once and leaves it: it must not also read as the
+  // request to stand up once the loop plays.
   MakeCourse();
   Settle();
   input().AutoCrawl();
-  Step(2);
-  ASSERT_TRUE(IsActive<CrawlAbility>()) << ActiveName();
-  ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl To Stand"; }, 3.0));
-  EXPECT_TRUE(ability<CrawlAbility>().m_FinishOnAnimationEnd);
+  Stick({0, 1});
+  ASSERT_TRUE(StepUntil([&] { return IsActive<CrawlAbility>(); }, 0.2)) << ActiveName();
+  ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl"; }, 3.0));
+  Step(25);  // up to speed
+  const float z0 = Position().z;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    ASSERT_EQ(ability<CrawlAbility>().CurrentStatePlaying(), "Crawl") << "after " << i * kStep << " s";
+  }
+  EXPECT_NEAR((Position().z - z0) / 3.0f, 0.6f, 0.06f) << "crawling speed, units/s";
+
+  // A second scripted press is the request to stand up.
+  input().AutoCrawl();
+  ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl To Stand"; }, 0.2));
   ASSERT_TRUE(StepUntil([&] { return !IsActive<CrawlAbility>(); }, 2.0));
+  EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
+}
+
+TEST_F(CrouchCrawlTest, ACrawlUnderARoofItCannotStandUnderStaysDown) {
+  // The roof's underside is 0.6 above the ground: lower than the crawl band, so only the
+  // standing capsule's room decides. Its layer (25) is a ceiling layer but not a ground layer.
+  MakeCourse();
+  Settle();
+  Tap(&game::CharacterInputManager::crawlButton);
+  ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl"; }, 3.0));
+  AddCeiling(0.6f, -2.0f, 2.0f);
+  Step(5);
+  Tap(&game::CharacterInputManager::crawlButton);
+  Step(100);
+  EXPECT_TRUE(IsActive<CrawlAbility>()) << ActiveName();
+  EXPECT_EQ(ability<CrawlAbility>().CurrentStatePlaying(), "Crawl");
+  EXPECT_LT(capsule().Height(), 0.6f);
+  EXPECT_LT(Position().y, 0.1f) << "ejected on top of the roof";
+
+  // Out from under it, the same press stands it up.
+  PlaceAt({6, 0, 0});
+  Step(5);
+  Tap(&game::CharacterInputManager::crawlButton);
+  ASSERT_TRUE(StepUntil([&] { return !IsActive<CrawlAbility>(); }, 3.0)) << ActiveName();
+  EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
+}
+
+TEST_F(CrouchCrawlTest, TheCrawlTurnsTowardInputBesideOrBehindIt) {
+  struct Case {
+    Vec2 stick;
+    float yaw;
+  };
+  const Case kCases[] = {{{1, 0}, 90.0f}, {{-1, -1}, 225.0f}, {{0, -1}, 180.0f}};
+  for (const auto& [stick, yaw] : kCases) {
+    m_world = std::make_unique<platform::World>();
+    ASSERT_TRUE(app::PrepareWorld(world(), HAKONIWA_CONTENT_DIR).Ok());
+    MakeCourse();
+    Settle();
+    Tap(&game::CharacterInputManager::crawlButton);
+    ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl"; }, 3.0));
+    Stick(stick);
+    StepSecondsOf(5.0);
+    const float off = std::abs(std::remainder(Yaw() - yaw, 360.0f));
+    EXPECT_LT(off, 10.0f) << "input toward yaw " << yaw << ": faces " << Yaw();
+    EXPECT_EQ(ability<CrawlAbility>().CurrentStatePlaying(), "Crawl");
+  }
+}
+
+TEST_F(CrouchCrawlTest, CrawlingOffAnEdgeFallsAndLands) {
+  // A 2-unit block; the character crawls off its far edge.
+  MakeCourse({0, 2, 0});
+  AddBox("Block", {0, 1, 0}, {3, 2, 3});
+  Settle();
+  Tap(&game::CharacterInputManager::crawlButton);
+  ASSERT_TRUE(StepUntil([&] { return ability<CrawlAbility>().CurrentStatePlaying() == "Crawl"; }, 3.0));
+  Stick({0, 1});
+  bool fell = false;
+  ASSERT_TRUE(StepUntil([&] {
+    fell = fell || (IsActive<game::FallAbility>() && Position().y > 0.5f);
+    return Position().y < 0.05f && system().IsGrounded;
+  }, 8.0)) << "at " << Position().y << " in " << ActiveName();
+  EXPECT_TRUE(fell) << "no fall on the way down";
+  ASSERT_TRUE(StepUntil([&] { return IsActive<game::FreeLocomotion>(); }, 2.0)) << ActiveName();
   EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
 }
 

@@ -110,6 +110,22 @@ TEST_F(HealthTest, ADamageVolumeSparesEnemies) {
   EXPECT_FLOAT_EQ(damage[0].amount, 15);
 }
 
+TEST_F(HealthTest, ACharacterDeadInADamageVolumeDiesOnceAndTakesNoMoreDamage) {
+  MakeCourse();
+  health().m_WaitToRestart = 10.0f;  // no restart within the test
+  int deaths = 0;
+  int changes = 0;
+  auto dieListener = health().OnDie.Subscribe([&] { ++deaths; });
+  auto changeListener = health().OnHealthChanged.Subscribe([&] { ++changes; });
+  platform::GameObject& volume = AddBox("Volume", {0, 1, 0}, {3, 2, 3}, 0);
+  volume.GetComponent<platform::BoxCollider>()->SetTrigger(true);
+  volume.AddComponent<game::DamageObject>().m_DamageAmount = 60;
+  StepSecondsOf(3.0);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(changes, 2) << "one hurt, one death, then nothing";
+  EXPECT_FLOAT_EQ(health().HealthValue(), 0.0f);
+}
+
 TEST_F(HealthTest, VoicesAreSpacedAndEverySoundIsJittered) {
   MakeCourse();
   auto& audio = *character().GetComponent<game::CharacterAudioManager>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "character/CrawlAbility.h"
 #include "character/CrouchAbility.h"
 #include "character/FallAbility.h"
@@ -94,6 +96,37 @@ INSTANTIATE_TEST_SUITE_P(Heights, Landing,
                          ::testing::Values(LandingCase{2.99f, false, 0, 0}, LandingCase{3.0f, true, 0, 0},
                                            LandingCase{4.0f, true, 0, 0}, LandingCase{7.0f, true, 1, 50.0f},
                                            LandingCase{10.0f, true, 1, 100.0f}));
+
+TEST_F(LocomotionTest, RunsWalksAndTurnsAtItsSpeeds) {
+  // Speeds a player feels: a slower motor shows here first.
+  struct Case {
+    const char* name;
+    bool walk;
+    float speed;
+  };
+  const Case kCases[] = {{"run", false, 4.0f}, {"walk", true, 1.5f}};
+  for (const Case& c : kCases) {
+    m_world = std::make_unique<platform::World>();
+    ASSERT_TRUE(app::PrepareWorld(world(), HAKONIWA_CONTENT_DIR).Ok());
+    MakeCourse();
+    Step(5);
+    input().walkButton->SetButtonState(c.walk, false, c.walk);
+    Stick({0, 1});
+    StepSecondsOf(1.0);  // up to speed
+    const float z0 = Position().z;
+    StepSecondsOf(2.0);
+    EXPECT_NEAR((Position().z - z0) / 2.0f, c.speed, 0.1f * c.speed) << c.name << ", units/s";
+  }
+
+  // Standing, input to the right: facing it (within 10 degrees) after half a second.
+  m_world = std::make_unique<platform::World>();
+  ASSERT_TRUE(app::PrepareWorld(world(), HAKONIWA_CONTENT_DIR).Ok());
+  MakeCourse();
+  Step(5);
+  Stick({1, 0});
+  StepSecondsOf(0.5);
+  EXPECT_NEAR(Yaw(), 90.0f, 10.0f);
+}
 
 TEST_F(LocomotionTest, AMovingJumpIsMirroredOnlyWhenTheLeftFootClearlyLeads) {
   const std::pair<float, bool> kCases[] = {{0.6f, false}, {0.61f, true}};

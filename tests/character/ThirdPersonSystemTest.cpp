@@ -63,6 +63,20 @@ TEST_F(ThirdPersonSystemTest, GroundCheckIsOffAtAGroundDistanceOfExactlyFiveHund
   }
 }
 
+TEST_F(ThirdPersonSystemTest, TheFloorUnderTheFeetIsGroundWhenTheGroundSphereCatchesAKneeHighEdge) {
+  // Standing at rest against a box, the ground sphere (the capsule's radius, 0.3) reaches over
+  // its edge; the edge lies above the ground distance, but the floor under the feet is there.
+  for (const float height : {0.36f, 0.4f, 0.42f, 0.6f}) {
+    m_world = std::make_unique<platform::World>();
+    ASSERT_TRUE(app::PrepareWorld(world(), HAKONIWA_CONTENT_DIR).Ok());
+    MakeBare();
+    AddBox("Box", {0, 0.5f * height, 0.285f + 1.0f}, {4, height, 2});
+    Step();
+    EXPECT_TRUE(sys().IsGrounded) << "box " << height << " high";
+    EXPECT_NEAR(sys().GroundHitInfo.point.y, 0.0f, 1e-3f) << "box " << height << " high";
+  }
+}
+
 TEST_F(ThirdPersonSystemTest, GroundFartherThanTheConfiguredDistanceIsNotGround) {
   // The check counts a floor only within m_GroundCheckDistance below (or above) the feet.
   const std::pair<float, bool> kCases[] = {{0.30f, true}, {0.40f, false}};
@@ -198,6 +212,17 @@ TEST_F(ThirdPersonSystemTest, CapsuleNeverGrowsIntoACeiling) {
   EXPECT_FLOAT_EQ(bareCapsule().Height(), 1.5f);
   EXPECT_FLOAT_EQ(bareCapsule().Radius(), 0.5f);
   EXPECT_FLOAT_EQ(bareCapsule().Center().y, 0.75f);
+}
+
+TEST_F(ThirdPersonSystemTest, InMidAirTheCapsuleIsNotClampedByWhatLiesAboveTheWorldOrigin) {
+  // A slab just above the world origin, and the character high in the air far from any ground.
+  MakeBare();
+  AddBox("Slab", {0, 1.0f, 0}, {2, 0.4f, 2});
+  PlaceAt({30, 20, 30});
+  bareBody().SetUseGravity(false);
+  sys().ChangeCapsuleSize(0.5f);
+  sys().ChangeCapsuleSize(sys().CapsuleOriginalHeight());
+  EXPECT_FLOAT_EQ(bareCapsule().Height(), 1.8f) << "clamped by what lies above the origin";
 }
 
 // --- Moving ground -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "character/CrawlAbility.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipPlayer.h"
 #include "platform/core/Transform.h"
@@ -175,6 +176,7 @@ TEST_F(StageChains, Stage3ThePanelSlidesAsideTheGrilleFallsAndTheCharacterCrawls
 
   const float rest = Local("Vent/Grille").y;
   DragSlotTo(1, StagePath("Vent"));
+  const double opened = world().GetTime().TimeSinceStart();
   EXPECT_TRUE(FlagSet(2));
   EXPECT_TRUE(Shown("Vent/Open"));
   Wait(0.3);
@@ -189,8 +191,24 @@ TEST_F(StageChains, Stage3ThePanelSlidesAsideTheGrilleFallsAndTheCharacterCrawls
   ASSERT_GT(WaitForFlag(5, 10.0), 0.0) << "walked to the vent";
   EXPECT_FALSE(Shown("Vent/Grille"));
   EXPECT_FALSE(FlagSet(6));
-  ASSERT_GT(WaitForFlag(6, kStage3ClearSeconds), 0.0) << "crawled through";
+  // The scripted press is one press: once the crawling loop plays, it plays on to the wall.
+  platform::GameObject* character = world().FindWithTag("Player");
+  ASSERT_NE(character, nullptr);
+  const auto* crawl = character->GetComponent<game::CrawlAbility>();
+  ASSERT_NE(crawl, nullptr);
+  bool looped = false;
+  const double start = world().GetTime().TimeSinceStart();
+  while (!FlagSet(6) && world().GetTime().TimeSinceStart() - start < kStage3ClearSeconds) {
+    Frames(1);
+    if (crawl->CurrentStatePlaying() == "Crawl") looped = true;
+    if (looped) {
+      ASSERT_EQ(crawl->CurrentStatePlaying(), "Crawl") << "the crawl stood up on its own";
+    }
+  }
+  ASSERT_TRUE(FlagSet(6)) << "crawled through";
+  EXPECT_TRUE(looped);
   EXPECT_TRUE(WaitForStatus(Status::CLEAR));
+  EXPECT_LE(world().GetTime().TimeSinceStart() - opened, 5.0) << "seconds from the vent opening to the clear";
   EXPECT_TRUE(Shown("Escape"));
 }
 
