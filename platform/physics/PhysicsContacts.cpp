@@ -70,18 +70,32 @@ void PhysicsWorld::RefreshFriction() {
 }
 
 void PhysicsWorld::ProcessContacts() {
-  // One record per touching contact point, then one notification per pair (a pair of compound
-  // children shows up once per contact point).
-  struct Touch {
-    PairKey key;
-    Collider* low = nullptr;
-    Collider* high = nullptr;
-    bool trigger = false;
-    Vec3 relativeVelocity{0.0f};
-    ContactPoint point;
-  };
-  // Speeds going into the step: what the pair hit each other with.
+  const std::vector<Touch> touches = CollectTouches();
+  std::vector<PairKey> keys;
+  keys.reserve(touches.size());
+  for (const Touch& t : touches) {
+    if (keys.empty() || keys.back() != t.key) keys.push_back(t.key);
+  }
+  // Exits first, in key order: pairs that touched at the last step and no longer do, or whose
+  // kind changed (a collider became a trigger); then enters and stays.
+  std::vector<ContactEvent> events;
+  EndPairsNoLongerTouching(keys, events);
+  const size_t ended = events.size();
+  std::vector<ContactEvent> current = EnterAndStayEvents(touches, events);
+  m_lastTouchKeys = std::move(keys);
+  if (events.size() > ended) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
+  }
+  events.insert(events.end(), std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
+  DispatchEvents(events);
+}
+
+std::vector<PhysicsWorld::Touch> PhysicsWorld::CollectTouches() const {
+  // One record per touching contact point, sorted by pair (a pair of compound children shows
+  // up once per contact point).
   auto stepVelocity = [](const PhysicsProxy* p) {
+    // Speeds going into the step: what the pair hit each other with.
     if (!p->body) return Vec3(0.0f);
     return p->kind == ProxyKind::Body ? p->stepVelocity : p->body->m_proxy->stepVelocity;
   };
@@ -117,30 +131,28 @@ void PhysicsWorld::ProcessContacts() {
     }
   }
   std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
-  std::vector<PairKey> keys;
-  keys.reserve(touches.size());
-  for (const Touch& t : touches) {
-    if (keys.empty() || keys.back() != t.key) keys.push_back(t.key);
-  }
+  return touches;
+}
 
-  // Exits first, in key order: pairs that touched at the last step and no longer do (one
-  // merge of two sorted key lists), or whose kind changed (a collider became a trigger); then
-  // enters and stays.
-  std::vector<ContactEvent> events;
-  auto exit = [&](PairState& pair) {
-    if (pair.entered) events.push_back(ExitEvent(pair));
-    EraseTouching(pair);
-  };
+void PhysicsWorld::ExitPair(PairState& pair, std::vector<ContactEvent>& exits) {
+  if (pair.entered) exits.push_back(ExitEvent(pair));
+  EraseTouching(pair);
+}
+
+void PhysicsWorld::EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits) {
+  // One merge of two sorted key lists: last step's and this step's.
   size_t next = 0;
   for (const PairKey& before : m_lastTouchKeys) {
     while (next < keys.size() && keys[next] < before) ++next;
     if (next < keys.size() && keys[next] == before) continue;
     // Ended pairs may already be gone (a collider that left ended them at once).
-    if (auto it = m_touching.find(before); it != m_touching.end()) exit(it->second);
+    if (auto it = m_touching.find(before); it != m_touching.end()) ExitPair(it->second, exits);
   }
-  const size_t ended = events.size();
+}
+
+std::vector<PhysicsWorld::ContactEvent> PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches,
+                                                                         std::vector<ContactEvent>& exits) {
   std::vector<ContactEvent> current;
-  current.reserve(keys.size());
   m_stepContacts.clear();
   for (size_t first = 0; first < touches.size();) {
     const Touch& t = touches[first];
@@ -150,7 +162,7 @@ void PhysicsWorld::ProcessContacts() {
     e.kind = EventKind::Stay;
     auto it = m_touching.find(t.key);
     if (it != m_touching.end() && it->second.trigger != t.trigger) {
-      exit(it->second);
+      ExitPair(it->second, exits);
       it = m_touching.end();
     }
     if (it == m_touching.end()) {
@@ -168,13 +180,10 @@ void PhysicsWorld::ProcessContacts() {
     current.push_back(std::move(e));
     first = last;
   }
-  m_lastTouchKeys = std::move(keys);
-  if (events.size() > ended) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
-  }
-  events.insert(events.end(), std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
+  return current;
+}
 
+void PhysicsWorld::DispatchEvents(const std::vector<ContactEvent>& events) {
   m_dispatching = true;
   for (const ContactEvent& e : events) {
     if (e.kind != EventKind::Exit) {

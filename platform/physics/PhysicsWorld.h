@@ -209,6 +209,15 @@ class PhysicsWorld final : public WorldService {
     Collider* Low() const { return pair ? pair->low.Get() : low.Get(); }
     Collider* High() const { return pair ? pair->high.Get() : high.Get(); }
   };
+  /// One touching contact point of this step, seen from the pair's low side.
+  struct Touch {
+    PairKey key;
+    Collider* low = nullptr;
+    Collider* high = nullptr;
+    bool trigger = false;
+    Vec3 relativeVelocity{0.0f};
+    ContactPoint point;
+  };
 
   // Registration, called by the components' enable and disable hooks.
   void RegisterCollider(Collider& collider);
@@ -247,8 +256,13 @@ class PhysicsWorld final : public WorldService {
   void Overlap(const btCollisionShape& shape, const Vec3& center, const Quat& rotation, const detail::QueryFilter& filter,
                bool stopAtFirst, std::vector<Collider*>& out);
 
-  // Contacts (PhysicsContacts.cpp).
+  // Contacts (PhysicsContacts.cpp). ProcessContacts runs its steps in this order.
   void ProcessContacts();
+  std::vector<Touch> CollectTouches() const;
+  void EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits);
+  std::vector<ContactEvent> EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
+  void DispatchEvents(const std::vector<ContactEvent>& events);
+  void ExitPair(PairState& pair, std::vector<ContactEvent>& exits);
   void RefreshFriction();
   void EndPairsOf(Collider& collider);
   static ContactEvent ExitEvent(const PairState& pair);

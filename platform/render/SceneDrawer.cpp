@@ -125,34 +125,49 @@ bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
   m_stats = {};
   const Camera* camera = Camera::Main(world);
   if (!camera) return false;
-  const Transform& eye = camera->GetTransform();
-  const float nearClip = std::max(camera->m_NearClip, 1e-4f);
-  const float farClip = std::max(camera->m_FarClip, nearClip * 1.001f);
-  const Mat4 projection =
-      glm::perspective(std::clamp(camera->m_FieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, aspect, nearClip, farClip);
-  const Mat4 viewProjection = projection * ViewMatrix(eye);
-  const Vec3 eyePosition = eye.Position();
-  const Vec3 eyeForward = eye.Forward();
+  const View view = ViewOf(*camera, aspect);
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> blended;
+  CollectItems(world, view, opaque, blended);
 
-  struct Item {
-    const MeshRenderer* mesh = nullptr;
-    const TextMesh* text = nullptr;
-    float depth = 0.0f;
-  };
-  std::vector<Item> opaque;
-  std::vector<Item> blended;
+  BeginLitPass(world, view, ambient);
+  DrawOpaque(world, opaque);
+  DrawBlended(world, view, blended);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+
+  DrawDebug(world, view.viewProjection);
+  glDisable(GL_DEPTH_TEST);
+  return true;
+}
+
+SceneDrawer::View SceneDrawer::ViewOf(const Camera& camera, float aspect) {
+  const Transform& eye = camera.GetTransform();
+  const float nearClip = std::max(camera.m_NearClip, 1e-4f);
+  const float farClip = std::max(camera.m_FarClip, nearClip * 1.001f);
+  const Mat4 projection =
+      glm::perspective(std::clamp(camera.m_FieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, aspect, nearClip, farClip);
+  return {projection * ViewMatrix(eye), eye.Position(), eye.Forward()};
+}
+
+void SceneDrawer::CollectItems(World& world, const View& view, std::vector<DrawItem>& opaque,
+                               std::vector<DrawItem>& blended) {
+  auto depthOf = [&](const Transform& t) { return math::Dot(t.Position() - view.eyePosition, view.eyeForward); };
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->Enabled()) continue;
-    Item item{renderer, nullptr, math::Dot(renderer->GetTransform().Position() - eyePosition, eyeForward)};
+    DrawItem item{renderer, nullptr, depthOf(renderer->GetTransform())};
     (renderer->GetMaterial().transparent ? blended : opaque).push_back(item);
   }
   for (TextMesh* text : world.FindObjectsOfType<TextMesh>()) {
     if (!text->Enabled() || text->Text().empty()) continue;
-    blended.push_back({nullptr, text, math::Dot(text->GetTransform().Position() - eyePosition, eyeForward)});
+    blended.push_back({nullptr, text, depthOf(text->GetTransform())});
   }
   // Farthest first, so nearer see-through surfaces blend over farther ones.
-  std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+}
 
+void SceneDrawer::BeginLitPass(World& world, const View& view, const Color& ambient) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -161,81 +176,83 @@ bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
   glActiveTexture(GL_TEXTURE0);
 
   m_lit.Use();
-  m_lit.Set("uViewProjection", viewProjection);
+  m_lit.Set("uViewProjection", view.viewProjection);
   m_lit.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
   m_lit.Set("uTexture", 0);
-  SetupLights(world, eyePosition);
+  SetupLights(world, view.eyePosition);
+}
 
-  auto drawMesh = [&](const MeshRenderer& renderer) {
-    const Material& material = renderer.GetMaterial();
-    const Mat4 model = renderer.GetTransform().LocalToWorldMatrix();
-    m_lit.Set("uModel", model);
-    m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(model)));
-    m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
-    // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
-    // under half opacity (their depth is written, so they cannot be blended).
-    m_lit.Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
-    MeshFor(renderer).Draw();
-  };
+void SceneDrawer::DrawMesh(World& world, const MeshRenderer& renderer) {
+  const Material& material = renderer.GetMaterial();
+  const Mat4 model = renderer.GetTransform().LocalToWorldMatrix();
+  m_lit.Set("uModel", model);
+  m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(model)));
+  m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
+  // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
+  // under half opacity (their depth is written, so they cannot be blended).
+  m_lit.Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
+  MeshFor(renderer).Draw();
+}
 
+void SceneDrawer::DrawOpaque(World& world, const std::vector<DrawItem>& opaque) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const Item& item : opaque) drawMesh(*item.mesh);
+  for (const DrawItem& item : opaque) DrawMesh(world, *item.mesh);
   m_stats.opaque = static_cast<int>(opaque.size());
+}
 
+void SceneDrawer::DrawBlended(World& world, const View& view, const std::vector<DrawItem>& blended) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  // Meshes and texts interleave by depth; switch programs only where the kind changes.
   bool litBound = true;
-  for (const Item& item : blended) {
+  for (const DrawItem& item : blended) {
     if (item.mesh) {
       if (!litBound) {
         m_lit.Use();
         glEnable(GL_CULL_FACE);
         litBound = true;
       }
-      drawMesh(*item.mesh);
+      DrawMesh(world, *item.mesh);
       ++m_stats.transparent;
       continue;
     }
-    const TextMesh& text = *item.text;
-    if (m_context->defaultFont.empty()) continue;
-    TextRequest request{m_context->defaultFont, text.FontSize(), text.Text(), 0, AlignOf(text.GetAnchor())};
-    auto line = m_context->rasterizer.LineHeight(request.font, request.pixelSize);
-    auto texture = m_context->texts.Get(request);
-    if (!texture || !line) {
-      m_context->ReportOnce(world.GetLog(), "Renderer: 3D text: " + (texture ? line.Message() : texture.Message()));
-      continue;
-    }
-    if (texture->id == 0) continue;
     if (litBound) {
       m_context->flat.Use();
       m_context->flat.Set("uTexture", 0);
       glDisable(GL_CULL_FACE);
       litBound = false;
     }
-    // Scene units per text pixel: a line is characterSize high.
-    const float unit = text.CharacterSize() / static_cast<float>(std::max(1, *line));
-    const Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) * unit;
-    const Vec2 origin = -AnchorPoint(text.GetAnchor()) * size;
-    m_context->flat.Set("uTransform", viewProjection * text.GetTransform().LocalToWorldMatrix());
-    const Color& c = text.GetColor();
-    const Vec4 color(c.r, c.g, c.b, c.a);
-    const Color& o = text.OutlineColor();
-    const float ring = text.OutlineWidth() * unit;
-    FlatBatch batch(m_context->stream, m_context->textures.White().id);
-    batch.Begin(texture->id);
-    TextQuad(batch, Vec3(origin, 0), Vec3(size.x, 0, 0), Vec3(0, size.y, 0), color,
-             ring > 0.0f ? Vec4(o.r, o.g, o.b, o.a * c.a) : Vec4(0.0f), Vec3(ring, 0, 0), Vec3(0, ring, 0));
-    batch.Flush();
-    ++m_stats.texts;
+    if (DrawText3D(world, *item.text, view.viewProjection)) ++m_stats.texts;
   }
-  glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
+}
 
-  DrawDebug(world, viewProjection);
-  glDisable(GL_DEPTH_TEST);
+bool SceneDrawer::DrawText3D(World& world, const TextMesh& text, const Mat4& viewProjection) {
+  if (m_context->defaultFont.empty()) return false;
+  TextRequest request{m_context->defaultFont, text.FontSize(), text.Text(), 0, AlignOf(text.GetAnchor())};
+  auto line = m_context->rasterizer.LineHeight(request.font, request.pixelSize);
+  auto texture = m_context->texts.Get(request);
+  if (!texture || !line) {
+    m_context->ReportOnce(world.GetLog(), "Renderer: 3D text: " + (texture ? line.Message() : texture.Message()));
+    return false;
+  }
+  if (texture->id == 0) return false;
+  // Scene units per text pixel: a line is characterSize high.
+  const float unit = text.CharacterSize() / static_cast<float>(std::max(1, *line));
+  const Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) * unit;
+  const Vec2 origin = -AnchorPoint(text.GetAnchor()) * size;
+  m_context->flat.Set("uTransform", viewProjection * text.GetTransform().LocalToWorldMatrix());
+  const Color& c = text.GetColor();
+  const Vec4 color(c.r, c.g, c.b, c.a);
+  const Color& o = text.OutlineColor();
+  const float ring = text.OutlineWidth() * unit;
+  FlatBatch batch(m_context->stream, m_context->textures.White().id);
+  batch.Begin(texture->id);
+  TextQuad(batch, Vec3(origin, 0), Vec3(size.x, 0, 0), Vec3(0, size.y, 0), color,
+           ring > 0.0f ? Vec4(o.r, o.g, o.b, o.a * c.a) : Vec4(0.0f), Vec3(ring, 0, 0), Vec3(0, ring, 0));
+  batch.Flush();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -22,6 +23,7 @@
 namespace platform {
 class World;
 class Camera;
+class TextMesh;
 }
 
 namespace platform::render {
@@ -48,6 +50,30 @@ class SceneDrawer {
   static std::optional<Color> ClearColor(const World& world);
 
  private:
+  /// Where the main camera looks from, for one frame.
+  struct View {
+    Mat4 viewProjection{1.0f};
+    Vec3 eyePosition{0.0f};
+    Vec3 eyeForward{0.0f, 0.0f, 1.0f};
+  };
+  /// A mesh or a 3D text to draw, with its depth along the view.
+  struct DrawItem {
+    const MeshRenderer* mesh = nullptr;
+    const TextMesh* text = nullptr;
+    float depth = 0.0f;
+  };
+
+  // Draw's steps, in order.
+  static View ViewOf(const Camera& camera, float aspect);
+  static void CollectItems(World& world, const View& view, std::vector<DrawItem>& opaque,
+                           std::vector<DrawItem>& blended);
+  void BeginLitPass(World& world, const View& view, const Color& ambient);
+  void DrawOpaque(World& world, const std::vector<DrawItem>& opaque);
+  void DrawBlended(World& world, const View& view, const std::vector<DrawItem>& blended);
+  void DrawMesh(World& world, const MeshRenderer& renderer);
+  /// False when the text cannot be drawn (no font, or the rasterizer failed: reported once).
+  bool DrawText3D(World& world, const TextMesh& text, const Mat4& viewProjection);
+
   const GpuMesh& MeshFor(const MeshRenderer& renderer);
   unsigned TextureFor(World& world, const std::string& name);
   void SetupLights(World& world, const Vec3& cameraPosition);
