@@ -106,24 +106,30 @@ TEST_F(BehaviourContent, CollidersBodiesAndMaterialsLoad) {
 }
 
 struct BadField {
+  const char* type;
   const char* fields;
   const char* expected;  // part of the problem text
 };
 
+// A collider's surface and an ability's optional one are read by the same rules.
 const BadField kBadFields[] = {
-    {R"({"material": {"bounciness": 2}})", "bounciness"},
-    {R"({"material": {"roughness": 1}})", "unknown field \"roughness\""},
-    {R"({"material": {"frictionCombine": "Largest"}})", "frictionCombine"},
-    {R"({"size": [1, 2]})", "size"},
-    {R"({"isTrigger": 1})", "isTrigger"},
+    {"BoxCollider", R"({"material": {"bounciness": 2}})", "bounciness"},
+    {"BoxCollider", R"({"material": {"roughness": 1}})", "unknown field \"roughness\""},
+    {"BoxCollider", R"({"material": {"frictionCombine": "Largest"}})", "frictionCombine"},
+    {"BoxCollider", R"({"size": [1, 2]})", "size"},
+    {"BoxCollider", R"({"isTrigger": 1})", "isTrigger"},
+    {"FreeLocomotion", R"({"m_AbilityPhysicMaterial": {"bounciness": 2}})", "bounciness"},
+    {"FreeLocomotion", R"({"m_IdlePhysicMaterial": {"dynamicFriction": -1}})", "dynamicFriction"},
+    {"FreeLocomotion", R"({"m_IdlePhysicMaterial": {"roughness": 1}})", "unknown field \"roughness\""},
+    {"FreeLocomotion", R"({"m_AbilityPhysicMaterial": 0.5})", "or null"},
 };
 
-TEST_F(BehaviourContent, BadColliderFieldsAreRefusedWithWhere) {
+TEST_F(BehaviourContent, BadColliderAndSurfaceFieldsAreRefusedWithWhere) {
   int index = 0;
   for (const BadField& c : kBadFields) {
     const std::string name = "Props/Bad" + std::to_string(index++);
-    Write(name, std::string(R"({"objects": [{"name": "Bad", "components": [{"type": "BoxCollider", "fields": )") +
-                           c.fields + "}]}]}");
+    Write(name, std::string(R"({"objects": [{"name": "Bad", "components": [{"type": ")") + c.type +
+                    R"(", "fields": )" + c.fields + "}]}]}");
     const auto problems = resources().CheckTemplate(name);
     ASSERT_FALSE(problems.empty()) << c.fields;
     std::string all;
