@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchkit/RatioReporter.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
@@ -173,34 +174,11 @@ void InstantiateTemplate(benchmark::State& state) {
 BENCHMARK(HandBuiltTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
-/// Prints the usual table and keeps each run's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatio() const {
-    auto a = m_times.find("InstantiateTemplate");
-    auto b = m_times.find("HandBuiltTree");
-    if (a == m_times.end() || b == m_times.end() || b->second <= 0.0) return;
-    std::printf("\nTemplate instantiation time / hand-built tree time (200 objects): %.2fx\n", a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
-  benchmark::Shutdown();
-  return 0;
+  return benchkit::RunWithRatios(argc, argv, [](const benchkit::TimeKeeper& times) {
+    benchkit::PrintRatio(times, "InstantiateTemplate", "HandBuiltTree",
+                         "template instantiation time / hand-built tree time (200 objects)");
+  });
 }

@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "character/BlobShadow.h"
 #include "character/Mannequin.h"
+#include "bench/benchkit/SharedGpu.h"
 #include "platform/core/GameObject.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/core/World.h"
@@ -27,33 +28,8 @@ namespace {
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-struct Gpu {
-  std::unique_ptr<render::Window> window;
-  std::unique_ptr<render::Renderer> renderer;
-  std::string problem;
-  render::Letterbox view = render::Letterbox::Fit(ui::Canvas::kReferenceSize, ui::Canvas::kReferenceSize,
-                                                  ui::Canvas::kReferenceSize);
-};
-
-Gpu& SharedGpu() {
-  static Gpu gpu = [] {
-    Gpu g;
-    auto window = render::Window::Open({.offscreen = true, .vsync = false});
-    if (!window) {
-      g.problem = window.Message();
-      return g;
-    }
-    auto renderer = render::Renderer::Create();
-    if (!renderer) {
-      g.problem = renderer.Message();
-      return g;
-    }
-    g.window = std::move(window.Value());
-    g.renderer = std::move(renderer.Value());
-    return g;
-  }();
-  return gpu;
-}
+using benchkit::Gpu;
+using benchkit::SharedGpu;
 
 /// The Playground with its character running in circles (so the rig, the figure and the
 /// shadow all have work every frame).

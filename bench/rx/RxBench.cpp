@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchkit/RatioReporter.h"
 #include "platform/rx/ObservableValue.h"
 
 namespace {
@@ -52,46 +53,14 @@ void PlainCallbackLoop(benchmark::State& state) {
 BENCHMARK(ObservableValueNotify)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(PlainCallbackLoop)->Arg(1)->Arg(10)->Arg(100);
 
-/// Prints the usual table and keeps each case's time per iteration for the ratios: the
-/// median when the cases are repeated (--benchmark_repetitions), else the single run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        m_times[name] = run.GetAdjustedRealTime();
-        m_fromMedian[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !m_fromMedian[name]) {
-        m_times[name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  void PrintRatios() const {
-    std::printf("\nObservableValue notification time / plain std::function loop time:\n");
-    for (const char* n : {"1", "10", "100"}) {
-      auto a = m_times.find(std::string("ObservableValueNotify/") + n);
-      auto b = m_times.find(std::string("PlainCallbackLoop/") + n);
-      if (a == m_times.end() || b == m_times.end() || b->second <= 0.0) continue;
-      std::printf("  %3s subscribers: %.2fx\n", n, a->second / b->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_times;
-  std::map<std::string, bool> m_fromMedian;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return benchkit::RunWithRatios(argc, argv, [](const benchkit::TimeKeeper& times) {
+    std::printf("ObservableValue notification time / plain std::function loop time:\n");
+    for (const char* n : {"1", "10", "100"}) {
+      benchkit::PrintRatio(times, std::string("ObservableValueNotify/") + n, std::string("PlainCallbackLoop/") + n,
+                           std::string(n) + " subscribers");
+    }
+  });
 }

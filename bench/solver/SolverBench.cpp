@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "bench/benchkit/RatioReporter.h"
 #include "app/StageSolver.h"
 
 namespace {
@@ -39,39 +40,14 @@ void ReplayedSearch(benchmark::State& state) { Solve(state, app::SolveStrategy::
 BENCHMARK(ReplayedSearch)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ForkedSearch)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// Prints the usual table and keeps each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
-    std::printf("\n");
-    for (int stage = 1; stage <= 3; ++stage) {
-      const std::string suffix = "/" + std::to_string(stage) + "/real_time";
-      const auto replayed = m_times.find("ReplayedSearch" + suffix);
-      const auto forked = m_times.find("ForkedSearch" + suffix);
-      if (replayed == m_times.end() || forked == m_times.end() || forked->second <= 0) continue;
-      std::printf("stage %d: replaying every way from the start takes %.2fx the forked search's time\n", stage,
-                  replayed->second / forked->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return benchkit::RunWithRatios(argc, argv, [](const benchkit::TimeKeeper& times) {
+    std::printf("Replaying every way from the start / the forked search:\n");
+    for (const char* stage : {"1", "2", "3"}) {
+      const std::string suffix = std::string("/") + stage + "/real_time";
+      benchkit::PrintRatio(times, "ReplayedSearch" + suffix, "ForkedSearch" + suffix, std::string("stage ") + stage);
+    }
+  });
 }
