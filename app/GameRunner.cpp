@@ -83,7 +83,8 @@ int RunGame(const Options& options) {
     log.SetEcho(true);
   }
 
-  if (auto prepared = PrepareWorld(world, options.contentDir); !prepared) {
+  // The controllers are read while the content is prepared, not when a stage first needs them.
+  if (auto prepared = PrepareWorld(world, options.contentDir, std::make_shared<platform::AssetLibrary>()); !prepared) {
     std::fprintf(stderr, "hakoniwa: %s\n", prepared.Message().c_str());
     return 1;
   }

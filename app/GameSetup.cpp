@@ -4,6 +4,7 @@
 #include "character/CharacterContent.h"
 #include "climbing/ClimbingContent.h"
 #include "platform/animation/AnimationContent.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/audio/AudioContent.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
@@ -64,7 +65,8 @@ void RegisterAll(platform::World& world) {
   game::AnimationSetBool::Register(world);
 }
 
-platform::Result<void> PrepareWorld(platform::World& world, const std::filesystem::path& contentDir) {
+platform::Result<void> PrepareWorld(platform::World& world, const std::filesystem::path& contentDir,
+                                    std::shared_ptr<platform::AssetLibrary> library) {
   std::error_code ec;
   if (!std::filesystem::is_directory(contentDir, ec)) {
     return platform::MakeError("content folder '" + contentDir.string() + "' does not exist");
@@ -74,6 +76,10 @@ platform::Result<void> PrepareWorld(platform::World& world, const std::filesyste
   auto& resources = world.Service<platform::Resources>();
   resources.SetContentRoot(contentDir);
   resources.InstallSceneLoader();
+  if (library) {
+    resources.UseLibrary(std::move(library));
+    resources.Preload<platform::AnimatorController>("Controllers");
+  }
   auto keymap = world.Service<platform::Input>().LoadKeyMap(contentDir / "input" / "keymap.json");
   if (!keymap) return platform::MakeError(keymap.Message());
   return {};

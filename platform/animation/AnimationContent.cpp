@@ -41,7 +41,8 @@ void RegisterAnimationContent(ComponentRegistry& r, Resources& resources) {
         auto loaded = AnimatorController::Load(*file);
         if (!loaded) return loaded.GetError();
         return loaded.Value();
-      });
+      },
+      true);
   resources.RegisterLoader<AnimationClipList>(
       "clip list", [](Resources& res, const std::string& name) -> Result<std::shared_ptr<const AnimationClipList>> {
         auto file = res.ResourceFile(name, ".json");
@@ -51,7 +52,8 @@ void RegisterAnimationContent(ComponentRegistry& r, Resources& resources) {
         auto list = std::make_shared<AnimationClipList>();
         list->clips = std::move(loaded.Value());
         return std::shared_ptr<const AnimationClipList>(std::move(list));
-      });
+      },
+      true);
 
   r.RegisterEnum<AnimatorUpdateMode>("AnimatorUpdateMode",
                                      {{"Normal", AnimatorUpdateMode::Normal},

@@ -121,10 +121,32 @@ Result<std::shared_ptr<const void>> Resources::LoadErased(std::type_index type, 
   }
   auto& cache = m_cache[type];
   if (auto hit = cache.find(name); hit != cache.end()) return hit->second;
+  // Shared assets are known by their file, so Worlds reading other content folders never meet.
+  const bool shared = loader->second.shareable && m_library;
+  const std::string file = shared ? (m_root / "resources" / name).lexically_normal().generic_string() : std::string();
+  if (shared) {
+    if (auto kept = m_library->Find(type, file)) {
+      cache.emplace(name, kept);
+      return kept;
+    }
+  }
   auto loaded = loader->second.load(*this, name);
   if (!loaded) return MakeError("missing " + kind + " \"" + name + "\": " + loaded.Message());
   cache.emplace(name, loaded.Value());
+  if (shared) m_library->Keep(type, file, loaded.Value());
   return loaded.Value();
+}
+
+std::vector<std::string> Resources::ResourceNamesIn(std::string_view folder, std::string_view extension) const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  const std::filesystem::path dir = m_root / "resources" / folder;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != extension) continue;
+    names.push_back((std::filesystem::path(folder) / entry.path().stem()).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::shared_ptr<const ContentTree> Resources::ReadContentFile(std::string_view folder, const std::string& name,

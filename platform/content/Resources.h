@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/AssetLibrary.h"
 #include "platform/content/ParseContext.h"
 #include "platform/content/Resource.h"
 #include "platform/content/Template.h"
@@ -63,16 +64,27 @@ class Resources final : public WorldService {
   Result<std::string> ReadResourceText(std::string_view name, std::string_view extension) const;
 
   // Typed resources.
-  /// How resources of type T are loaded; `kind` names them in messages ("sprite").
+  /// How resources of type T are loaded; `kind` names them in messages ("sprite"). A
+  /// `shareable` kind depends on nothing of the World: what is loaded goes to the asset library
+  /// too (when there is one), and another World with the same library takes it from there.
   template <class T>
-  void RegisterLoader(std::string kind, ResourceLoader<T> loader) {
+  void RegisterLoader(std::string kind, ResourceLoader<T> loader, bool shareable = false) {
     m_loaders[std::type_index(typeid(T))] = {
-        std::move(kind), [loader = std::move(loader)](Resources& r, const std::string& name)
-                             -> Result<std::shared_ptr<const void>> {
+        std::move(kind),
+        [loader = std::move(loader)](Resources& r, const std::string& name) -> Result<std::shared_ptr<const void>> {
           auto loaded = loader(r, name);
           if (!loaded) return loaded.GetError();
           return std::shared_ptr<const void>(std::move(loaded.Value()));
-        }};
+        },
+        shareable};
+  }
+  /// Shareable resources are parsed once per library instead of once per World.
+  void UseLibrary(std::shared_ptr<AssetLibrary> library) { m_library = std::move(library); }
+  /// Load every resource of type T found under resources/`folder` (files ending in .json), so
+  /// their first use costs nothing; problems are left for that use to report.
+  template <class T>
+  void Preload(std::string_view folder) {
+    for (const std::string& name : ResourceNamesIn(folder, ".json")) (void)LoadErased(std::type_index(typeid(T)), name);
   }
   /// The resource of type T named `name`, loaded once and then served from the cache.
   template <class T>
@@ -113,7 +125,9 @@ class Resources final : public WorldService {
   struct Loader {
     std::string kind;
     std::function<Result<std::shared_ptr<const void>>(Resources&, const std::string&)> load;
+    bool shareable = false;
   };
+  std::vector<std::string> ResourceNamesIn(std::string_view folder, std::string_view extension) const;
 
   Result<std::filesystem::path> FileIn(std::string_view folder, std::string_view name,
                                        std::string_view extension) const;
@@ -126,6 +140,7 @@ class Resources final : public WorldService {
   World* m_world;
   std::filesystem::path m_root = "content";
   std::unordered_map<std::type_index, Loader> m_loaders;
+  std::shared_ptr<AssetLibrary> m_library;
   std::unordered_map<std::type_index, std::unordered_map<std::string, std::shared_ptr<const void>>> m_cache;
   std::unordered_map<std::string, std::shared_ptr<Template>> m_templates;
   std::unordered_map<std::string, std::shared_ptr<Template>> m_templatesInProgress;

@@ -105,7 +105,12 @@ float ShapeVolume(const btCollisionShape& shape) {
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   gContactAddedCallback = &OnContactAdded;
-  m_configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  // Pools sized for a stage or an arena, not Bullet's default of 4096 each, which takes
+  // milliseconds to clear whenever a World first needs physics; past them Bullet allocates.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  m_configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
   m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
   // The default configuration sends sphere-box pairs through the general convex test; the
   // arena's resting score objects are exactly such pairs.
