@@ -40,6 +40,17 @@ class MainScene : public testkit::WorldFixture {
   /// Close the item pop-up and wait until it has gone.
   void ClosePopup();
   void Wait(double seconds) { Seconds(seconds); }
+  /// Go to stage `stage` (when it is not the current one) and close its title.
+  void StartStage(int stage) {
+    if (stage != StageNumber()) {
+      Manager().CurrentStageId().SetValue(stage);
+      Frames(2);
+    }
+    TapOn("Main/Canvas/Title/StartButton");
+  }
+  /// Tap an object of the current stage; is it shown?
+  void Tap(const char* object) { TapOn(StagePath(object)); }
+  bool Shown(const char* object) { return Visible(StagePath(object)); }
   /// Run frames until the status is `status`, at most `seconds`; true when it got there.
   bool WaitForStatus(Status status, double seconds = 5.0);
 

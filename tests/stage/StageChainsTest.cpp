@@ -16,15 +16,6 @@ namespace {
 
 class StageChains : public MainScene {
  protected:
-  void StartStage(int stage) {
-    if (stage != StageNumber()) {
-      Manager().CurrentStageId().SetValue(stage);
-      Frames(2);
-    }
-    MainScene::TapOn("Main/Canvas/Title/StartButton");
-  }
-  void Tap(const char* object) { MainScene::TapOn(StagePath(object)); }
-  bool Shown(const char* object) { return Visible(StagePath(object)); }
   /// Local position in the parent's units (screen pixels for a child of the stage root).
   platform::Vec3 Local(const char* object) {
     platform::GameObject* go = At(StagePath(object));

@@ -12,15 +12,6 @@ namespace {
 
 class StageRules : public MainScene {
  protected:
-  void StartStage(int stage) {
-    if (stage != StageNumber()) {
-      Manager().CurrentStageId().SetValue(stage);
-      Frames(2);
-    }
-    MainScene::TapOn("Main/Canvas/Title/StartButton");
-  }
-  void Tap(const char* object) { MainScene::TapOn(StagePath(object)); }
-  bool Shown(const char* object) { return Visible(StagePath(object)); }
   /// Step `seconds` frame by frame: `before` and `after` never show in the same frame, and
   /// `after` does take `before`'s place.
   void WatchChange(const char* before, const char* after, double seconds) {

@@ -16,6 +16,7 @@
 #include "platform/routine/Waits.h"
 #include "stage/BaseLogic.h"
 #include "stage/IngameManager.h"
+#include "tests/testkit/StageFixture.h"
 #include "tests/testkit/WorldFixture.h"
 
 namespace logictest {
@@ -28,17 +29,7 @@ inline platform::AnimatorController::Shared Controller(const std::string& json) 
 }
 
 /// Counts its executions, runs a hook (tests snapshot state in it), then continues its chain.
-class CountLogic : public game::BaseLogic {
- public:
-  int executions = 0;
-  std::function<void()> onExecute;
-  void Execution() override {
-    ++executions;
-    if (onExecute) onExecute();
-    PerformAfterLogics();
-  }
-};
-
+using CountLogic = testkit::RecordingLogic;
 /// A step that takes time: logs "<name> start" and "<name> waits" up to its first wait, and
 /// "<name> resumes" a frame later.
 class WaitingLogic : public game::BaseLogic {
