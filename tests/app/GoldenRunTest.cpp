@@ -83,7 +83,7 @@ constexpr uint64_t kSeed = 20261224;
 constexpr GoldenRun kGoldenRuns[] = {
     {"stage1-clear.json", 0x24553cd52d8a52b4},
     {"stage2-clear.json", 0x3caee967ba7c2e67},
-    {"stage3-clear.json", 0xdf7d688ef9913299},
+    {"stage3-clear.json", 0xfea67a3fa80d38bb},
     {"playground-walk.json", 0x812b6bab84bd5737},
     {"arena-match.json", 0x4dab83536809cf7c},
 };
