@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/benchkit/RatioReporter.h"
+#include "platform/content/JsonText.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Resources.h"
 #include "platform/core/World.h"
@@ -171,6 +172,31 @@ void InstantiateTemplate(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// Making and unloading n roots, for n and 4n: with a cost per root that does not grow with
+// the number of siblings, the 4n case takes four times as long.
+void UnloadRoots(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    platform::World world;
+    for (int i = 0; i < count; ++i) world.CreateObject("Root");
+  }
+}
+
+// A JSON object of n keys read as content, for n and 4n: appending each key costs the same
+// however many came before.
+void ReadWideObject(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  std::string text = "{";
+  for (int i = 0; i < count; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": " + std::to_string(i);
+  text += "}";
+  for (auto _ : state) {
+    auto document = platform::ReadJsonDocument<platform::Json>(text);
+    benchmark::DoNotOptimize(document);
+  }
+}
+
+BENCHMARK(UnloadRoots)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadWideObject)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandBuiltTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InstantiateTemplate)->Unit(benchmark::kMicrosecond);
 
@@ -180,5 +206,9 @@ int main(int argc, char** argv) {
   return benchkit::RunWithRatios(argc, argv, [](const benchkit::TimeKeeper& times) {
     benchkit::PrintRatio(times, "InstantiateTemplate", "HandBuiltTree",
                          "template instantiation time / hand-built tree time (200 objects)");
+    benchkit::PrintRatio(times, "UnloadRoots/80000", "UnloadRoots/20000",
+                         "making and unloading 80000 roots / 20000 roots (4 when linear)");
+    benchkit::PrintRatio(times, "ReadWideObject/100000", "ReadWideObject/25000",
+                         "reading an object of 100000 keys / 25000 keys (4 when linear)");
   });
 }

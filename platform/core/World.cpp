@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -196,7 +197,11 @@ void World::DestroyObjectNow(GameObject& object) {
   if (auto tagIt = m_tags.find(object.m_tag); tagIt != m_tags.end()) tagIt->second.Take(object);
   Transform& t = object.GetTransform();
   auto& siblings = t.m_parent ? t.m_parent->m_children : m_roots;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+  // Teardown, scene unloads and a parent's children go last first: searching from the back
+  // finds each at once, where a search from the front made destroying n siblings cost n².
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &t); it != siblings.rend()) {
+    siblings.erase(std::next(it).base());
+  }
   t.m_parent = nullptr;
 
   if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
