@@ -131,9 +131,12 @@ void ScoreObjectIndex::RebuildIfStale() {
   }
   std::vector<std::vector<Entry>> byLevel;
   uint32_t order = 0;
+  // Objects that left keep no entry for long: a version is never reused, so an address taken
+  // by a new object reads its components afresh.
+  if (m_scores.size() > 2 * tagCount + 64) m_scores.clear();
   for (platform::GameObject* object : m_world->FindGameObjectsWithTag(arena::kTagScoreObject)) {
     const uint32_t place = order++;
-    const objScore* score = object->GetComponent<objScore>();
+    const objScore* score = ScoreOf(*object);
     if (!score) continue;
     const platform::Vec3 p = object->GetTransform().Position();
     // The scan never picks an object at an infinite or undefined distance; neither do we.
@@ -150,6 +153,14 @@ void ScoreObjectIndex::RebuildIfStale() {
   m_builtFixedTime = time.FixedTime();
   m_builtTagCount = tagCount;
   ++m_builds;
+}
+
+const objScore* ScoreObjectIndex::ScoreOf(const platform::GameObject& object) {
+  KnownScore& known = m_scores[&object];
+  if (known.componentsVersion != object.ComponentsVersion()) {
+    known = {object.ComponentsVersion(), object.GetComponent<objScore>()};
+  }
+  return known.score;
 }
 
 platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, int maxLevel) {

@@ -14,6 +14,7 @@
 // Invalidate(); so does an object leaving the hierarchy or a scene unload.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,6 +26,8 @@ class World;
 }  // namespace platform
 
 namespace game {
+
+class objScore;
 
 class ScoreObjectIndex final : public platform::WorldService {
  public:
@@ -64,6 +67,9 @@ class ScoreObjectIndex final : public platform::WorldService {
   };
 
   void RebuildIfStale();
+  /// The object's objScore, looked up again only when its component list changes (a lookup
+  /// by type is the dearest part of a rebuild).
+  const objScore* ScoreOf(const platform::GameObject& object);
 
   platform::World* m_world;
   std::vector<Grid> m_grids;  // by level
@@ -72,6 +78,11 @@ class ScoreObjectIndex final : public platform::WorldService {
   double m_builtFixedTime = -1.0;
   size_t m_builtTagCount = 0;
   uint64_t m_builds = 0;
+  struct KnownScore {
+    uint64_t componentsVersion = 0;
+    const objScore* score = nullptr;
+  };
+  std::unordered_map<const platform::GameObject*, KnownScore> m_scores;
 };
 
 /// The plain scan the index must agree with: the first object tagged "obj" (active, with an

@@ -11,16 +11,23 @@
 // rest_vs_bullet that stays near 1 or below says the engine and the game stay in proportion
 // to the physics itself.
 //
+// ArenaHeadless: the shipped match (scene "game") run as the headless program runs it, frames
+// of 1/60 s, from its start through its first ten seconds; realtime_x = game seconds per wall
+// second.
+//
 // NearestChoice: 1,000 enemies choose among 10,000 score objects, through the grid index (a
-// rebuild and 1,000 questions, as one physics step asks them) and by the plain scan, both
-// timed in the same run. Counters: index_us, scan_us, speedup = scan / index; the run stops
-// with an error if any choice differs.
+// rebuild and 1,000 questions, as one physics step asks them) and by the brute force a user
+// would write: the objects' positions, levels and pointers gathered into flat arrays once,
+// then every enemy scans them all. Both timed in the same run. Counters: index_us, flat_us,
+// speedup = flat / index; the run stops with an error if any choice differs from the flat
+// scan or from the plain scan over the World (checked once, untimed).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -162,8 +169,30 @@ void ArenaStep(benchmark::State& state) {
   state.counters["rest_per_thing_ns"] = rest * perThing;
   state.counters["rest_vs_bullet"] = rest / bullet.seconds;
   state.counters["things"] = arena.things;
+  state.SetLabel("goal: per_thing_ns at 100 within 1.3x of 1; rest_per_thing_ns likewise");
 }
 BENCHMARK(ArenaStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+void ArenaHeadless(benchmark::State& state) {
+  constexpr float kFrame = 1.0f / 60.0f;
+  constexpr int kFrames = 600;
+  double wall = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    platform::World world;
+    if (!app::PrepareWorld(world, HAKONIWA_CONTENT_DIR) || !world.LoadSceneNow("game")) {
+      state.SkipWithError("the arena could not be loaded");
+      return;
+    }
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    world.StepFrames(kFrames, kFrame);
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["realtime_x"] = kFrames * kFrame * static_cast<double>(state.iterations()) / wall;
+  state.SetLabel("goal: realtime_x >= 1000 (no less than 500)");
+}
+BENCHMARK(ArenaHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void NearestChoice(benchmark::State& state) {
   constexpr int kEnemies = 1000;
@@ -188,27 +217,62 @@ void NearestChoice(benchmark::State& state) {
   for (int i = 0; i < kEnemies; ++i) askers.push_back({Vec3(coord(rng), 0, coord(rng)), enemyLevel(rng)});
 
   auto& index = world.Service<game::ScoreObjectIndex>();
-  std::vector<GameObject*> byIndex(kEnemies), byScan(kEnemies);
-  double indexSeconds = 0.0, scanSeconds = 0.0;
+  std::vector<GameObject*> byIndex(kEnemies), byFlat(kEnemies), byScan(kEnemies);
+  for (int i = 0; i < kEnemies; ++i) byScan[i] = game::FindNearestScoreObjectByScan(world, askers[i].at, askers[i].level);
+  struct Flat {
+    std::vector<float> x, y, z;
+    std::vector<int> level;
+    std::vector<GameObject*> object;
+  } flat;
+  double indexSeconds = 0.0, flatSeconds = 0.0;
   int rounds = 0;
   for (auto _ : state) {
     auto start = Clock::now();
     index.Invalidate();  // as after a step: rebuilt once, then every enemy asks
     for (int i = 0; i < kEnemies; ++i) byIndex[i] = index.FindNearest(askers[i].at, askers[i].level);
     indexSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+
     start = Clock::now();
-    for (int i = 0; i < kEnemies; ++i) byScan[i] = game::FindNearestScoreObjectByScan(world, askers[i].at, askers[i].level);
-    scanSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (byIndex != byScan) {
-      state.SkipWithError("the index and the scan chose differently");
+    flat = {};
+    for (GameObject* object : world.FindGameObjectsWithTag("obj")) {
+      const auto* score = object->GetComponent<game::objScore>();
+      if (!score) continue;
+      const Vec3 p = object->GetTransform().Position();
+      flat.x.push_back(p.x);
+      flat.y.push_back(p.y);
+      flat.z.push_back(p.z);
+      flat.level.push_back(score->objLevel);
+      flat.object.push_back(object);
+    }
+    const size_t n = flat.object.size();
+    for (int i = 0; i < kEnemies; ++i) {
+      const Vec3 from = askers[i].at;
+      float best = std::numeric_limits<float>::infinity();
+      GameObject* choice = nullptr;
+      for (size_t j = 0; j < n; ++j) {
+        if (flat.level[j] > askers[i].level) continue;
+        const float dx = flat.x[j] - from.x, dy = flat.y[j] - from.y, dz = flat.z[j] - from.z;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        if (d2 < best) {
+          best = d2;
+          choice = flat.object[j];
+        }
+      }
+      byFlat[i] = choice;
+    }
+    flatSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (byIndex != byFlat || byIndex != byScan) {
+      state.SkipWithError("the index and the scans chose differently");
       return;
     }
     benchmark::DoNotOptimize(byIndex.data());
+    benchmark::DoNotOptimize(byFlat.data());
     ++rounds;
   }
   state.counters["index_us"] = indexSeconds / rounds * 1e6;
-  state.counters["scan_us"] = scanSeconds / rounds * 1e6;
-  state.counters["speedup"] = scanSeconds / indexSeconds;
+  state.counters["flat_us"] = flatSeconds / rounds * 1e6;
+  state.counters["speedup"] = flatSeconds / indexSeconds;
+  state.SetLabel("goal: speedup >= 30, identical choices");
 }
 BENCHMARK(NearestChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -121,6 +121,7 @@ void Compare(benchmark::State& state, Ours&& ours, Raw&& raw) {
   state.counters["ours_ns"] = oursNs / static_cast<double>(calls);
   state.counters["raw_ns"] = rawNs / static_cast<double>(calls);
   state.counters["ratio"] = rawNs > 0.0 ? oursNs / rawNs : 0.0;
+  state.SetLabel("goal: keep (queries were 1.11 to 1.19, the step 0.51)");
 }
 
 void GroundSphereCast(benchmark::State& state) {

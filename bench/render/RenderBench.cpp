@@ -101,7 +101,12 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   AddCamera(scene);
   if (meshes) AddMeshes(scene);
   if (canvas) AddCanvas(scene);
-  // Warm the caches (meshes uploaded, texts drawn) so the loop measures steady frames.
+  // Warm up before measuring: meshes uploaded, texts drawn, the driver's shader variants built
+  // and its threads running, so the loop measures steady frames.
+  for (int i = 0; i < 10; ++i) {
+    FrameMs(gpu, scene);
+    FrameMs(gpu, baseline);
+  }
   FrameMs(gpu, scene);
   const auto& drawn = gpu.renderer->LastFrame();
   state.counters["meshes"] = drawn.scene.opaque + drawn.scene.transparent;
@@ -118,6 +123,7 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   state.counters["case_ms"] = caseMs / n;
   state.counters["clear_ms"] = clearMs / n;
   state.counters["ratio"] = clearMs > 0.0 ? caseMs / clearMs : 0.0;
+  if (meshes) state.SetLabel("goal: case_ms <= 16.7 (60 fps) with LP_NUM_THREADS=2");
 }
 
 void BM_ClearOnly(benchmark::State& state) { RunCase(state, false, false); }
