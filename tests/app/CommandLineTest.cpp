@@ -21,6 +21,18 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o->audioOut, "run.wav");
 }
 
+TEST(CommandLineTest, ReadsTheStageAuthorsOptions) {
+  auto o = ParseCommandLine({"--solve", "all", "--graph", "2", "--out", "g.dot", "--max-states", "500",
+                             "--max-seconds", "2.5"});
+  ASSERT_TRUE(o.Ok()) << o.Message();
+  EXPECT_EQ(o->solveStage, app::kAllStages);
+  EXPECT_EQ(o->graphStage, 2);
+  EXPECT_EQ(o->out, "g.dot");
+  EXPECT_EQ(o->maxStates, 500u);
+  EXPECT_DOUBLE_EQ(o->maxSeconds, 2.5);
+  EXPECT_EQ(ParseCommandLine({"--solve", "3"})->solveStage, 3);
+}
+
 TEST(CommandLineTest, BadInputGetsAClearError) {
   const std::pair<std::vector<std::string>, const char*> kCases[] = {
       {{"--frames"}, "--frames needs"},
@@ -30,6 +42,10 @@ TEST(CommandLineTest, BadInputGetsAClearError) {
       {{"--scene", "--headless"}, "needs a scene name"},
       {{"--fly"}, "unknown option '--fly'"},
       {{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
+      {{"--solve", "0"}, "--solve needs a stage number >= 1 or 'all'"},
+      {{"--graph", "all"}, "--graph needs a stage number >= 1, got 'all'"},
+      {{"--max-states", "0"}, "--max-states needs a whole number >= 1"},
+      {{"--max-seconds", "soon"}, "--max-seconds needs a number of seconds > 0"},
   };
   for (const auto& [args, message] : kCases) {
     auto o = ParseCommandLine(args);
