@@ -167,6 +167,9 @@ std::string StageRun::StateKey() const {
   if (!manager) return key;
   key += std::to_string(static_cast<int>(manager->Status.Value())) + ":" +
          std::to_string(manager->Flags().Value()) + ":";
+  // What is under way (a walk, an animation waited for) tells apart stages that look alike.
+  const size_t routines = m_world->Service<platform::RoutineScheduler>().RunningCount();
+  key += std::to_string(routines > m_baseRoutines ? routines - m_baseRoutines : 0) + ":";
   // Slots by the item's place in the stage, so two items of one id stay apart.
   std::vector<const platform::GameObject*> order;
   if (const platform::GameObject* root = StageRoot()) {

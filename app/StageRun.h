@@ -6,8 +6,9 @@
 // play-script steps, so what the run did can be played again with --play.
 //
 // The state of a run is summed up in a key: status, flags, slots, which stage objects are
-// shown or gone, tap counts and done entries, done records. Two runs with equal keys are the
-// same stage as far as the stage's rules can tell.
+// shown or gone, tap counts and done entries, done records, and how many scripted routines
+// (walks, animations waited for) are under way. Two runs with equal keys are the same stage
+// as far as the stage's rules can tell, but for how far those routines have come.
 
 #include <cstddef>
 #include <filesystem>
