@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "character/ThirdPersonAbility.h"
+#include "climbing/ClimbJump.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -86,6 +87,8 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   /// Where the climb jump aims the grab: P + U (S + end) / 2 + F oz (the configured end height).
   platform::Vec3 GrabPosition() const;
   bool UseLaunchMath() const { return m_UseLaunchMath; }
+  /// The kind of climb jump that takes the character from the ground to this ability's holds.
+  virtual ClimbJumpType GroundJumpType() const { return ClimbJumpType::FromGroundToHang; }
   platform::GameObject* CurrentLedgeTransform() const { return m_CurrentLedgeTransform.Get(); }
   int32_t ClimbingMask() const { return m_ClimbableMask; }
   void SetClimbingMask(int32_t mask) { m_ClimbableMask = mask; }

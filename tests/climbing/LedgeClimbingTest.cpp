@@ -406,7 +406,11 @@ TEST_P(LedgeLetGo, IsHandedOverToTheClimbJump) {
   Stick({0, 0});
   ASSERT_TRUE(StepUntil([&] { return jump.Active; }, 1.5)) << c.name << ": " << Describe();
   EXPECT_EQ(jump.JumpType(), c.type) << c.name;
-  EXPECT_NEAR(platform::math::Distance(jump.m_JumpDirection, c.direction), 0.0f, 1e-3f) << c.name;
+  // Off a lone ledge there is nothing to aim at: the fixed launch along the jump's direction.
+  const Vec3 v = jump.m_CharacterDesiredVelocity;
+  const Vec3 along = platform::math::Normalized(c.direction.y > 0.0f ? v : Vec3(v.x, 0.0f, v.z));
+  EXPECT_NEAR(platform::math::Distance(along, c.direction), 0.0f, 1e-3f) << c.name;
+  EXPECT_GT(v.y, 0.0f) << c.name;
   EXPECT_TRUE(climbing().m_HasJumpFromLedge) << c.name;
   // The flight ends on the ground, and the ledge may be caught again.
   ASSERT_TRUE(StepUntil([&] { return !jump.Active; }, 3.0)) << c.name << ": " << Describe();
