@@ -81,7 +81,29 @@ void RegisterClimbJump(platform::ComponentRegistry& r) {
                                                   {"FromGroundToLower", ClimbJumpType::FromGroundToLower},
                                                   {"Drop", ClimbJumpType::Drop},
                                                   {"Noone", ClimbJumpType::Noone}});
-  r.RegisterComponent<ClimbJump>().Base<ThirdPersonAbility>().Field("m_UseLaunchMath", &ClimbJump::m_UseLaunchMath);
+  r.RegisterStruct<JumpParameters>("JumpParameters")
+      .Field("m_AnimationState", &JumpParameters::m_AnimationState)
+      .Field("m_MinJumpHeight", &JumpParameters::m_MinJumpHeight)
+      .Field("m_MaxJumpHeight", &JumpParameters::m_MaxJumpHeight)
+      .Field("HorizontalSpeed", &JumpParameters::HorizontalSpeed)
+      .Field("clipDuration", &JumpParameters::clipDuration);
+  using J = ClimbJump;
+  r.RegisterComponent<J>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_JumpToHang", &J::m_JumpToHang)
+      .Field("jumpHangClipDuration", &J::jumpHangClipDuration)
+      .Field("m_JumpToLowerClimb", &J::m_JumpToLowerClimb)
+      .Field("jumpLowerClipDuration", &J::jumpLowerClipDuration)
+      .Field("m_UseLaunchMath", &J::m_UseLaunchMath)
+      .Field("m_ClimbablesLayers", &J::m_ClimbablesLayers)
+      .Field("m_MaxAngle", &J::m_MaxAngle).Range(0, 180)
+      .Field("debugTrajectory", &J::debugTrajectory)
+      .Field("m_Resolution", &J::m_Resolution).Range(1, 1000)
+      .Field("NormalJumpParameters", &J::NormalJumpParameters)
+      .Field("HopRightParameters", &J::HopRightParameters)
+      .Field("HopLeftParameters", &J::HopLeftParameters)
+      .Field("HopUpParameters", &J::HopUpParameters)
+      .Field("JumpBackParameters", &J::JumpBackParameters);
 }
 
 void RegisterClimbIK(platform::ComponentRegistry& r) {

@@ -388,13 +388,7 @@ TEST_P(LedgeLetGo, IsHandedOverToTheClimbJump) {
   // A thin wall 4 wide: nothing to stand on at its top, and its right end (a plain end face)
   // 2 away from where the character grabs it.
   AddWall("Wall", 1.0f, 2.5f, 4.0f, 0.2f);
-  // A character that can jump between climbable places.
-  auto& jump = character().AddComponent<game::ClimbJump>();
-  jump.Initialize(system(), &ability<game::AnimatorManager>(), &input());
-  system().m_Abilities.push_back(&jump);
-  climbing().Initialize(system(), &ability<game::AnimatorManager>(), &input());
-  jump.IgnoreAbilities.push_back(&ability<game::FallAbility>());
-  climbing().IgnoreAbilities.push_back(&jump);
+  auto& jump = ability<game::ClimbJump>();
 
   ASSERT_TRUE(JumpAtWall()) << Describe();
   SettleOnLedge();
