@@ -15,8 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// In memory where the system has a memory file system: every input is two opens and a save,
+// and a save waits for the disk.
 const fs::path& Folder() {
-  static const fs::path folder = fs::temp_directory_path() / ("hakoniwa-fuzz-settings-" + std::to_string(::getpid()));
+  static const fs::path folder = [] {
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return base / ("hakoniwa-fuzz-settings-" + std::to_string(::getpid()));
+  }();
   return folder;
 }
 
