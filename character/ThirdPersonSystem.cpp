@@ -441,6 +441,14 @@ void ThirdPersonSystem::SetUseGravity(bool useGravity) {
   if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetUseGravity(useGravity);
 }
 
+void ThirdPersonSystem::SetKinematic(bool kinematic) {
+  if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetKinematic(kinematic);
+}
+
+void ThirdPersonSystem::SetCapsuleEnabled(bool enabled) {
+  if (platform::CapsuleCollider* capsule = m_Capsule.Get()) capsule->SetEnabled(enabled);
+}
+
 platform::RaycastHit ThirdPersonSystem::GetScreenHitPoint(const platform::Camera& camera, float maxDistance,
                                                           int32_t mask, float spread) {
   const platform::Transform& view = camera.GetTransform();

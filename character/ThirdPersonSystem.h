@@ -223,6 +223,12 @@ class ThirdPersonSystem : public platform::Behaviour,
   void SetVelocity(const platform::Vec3& velocity);
   /// Whether gravity pulls the rigid body (climbing abilities hang without it).
   void SetUseGravity(bool useGravity);
+  /// Whether the rigid body is kinematic: moved only by writing the transform (a climbing
+  /// ability's move into its hanging pose).
+  void SetKinematic(bool kinematic);
+  /// Whether the capsule collides (off while a climb over a ledge carries the body through
+  /// the edge).
+  void SetCapsuleEnabled(bool enabled);
 
   // --- Operations ---------------------------------------------------------------------------
 

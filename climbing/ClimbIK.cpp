@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/CastAhead.h"
 #include "character/ThirdPersonSystem.h"
 #include "climbing/ClimbingAbility.h"
 #include "platform/animation/Animator.h"
@@ -21,8 +22,6 @@ using platform::Vec3;
 namespace {
 
 const Vec3 kUp{0.0f, 1.0f, 0.0f};
-
-bool IsStartOverlap(const RaycastHit& hit) { return hit.distance <= 0.0f && hit.point == Vec3(0.0f); }
 
 }  // namespace
 

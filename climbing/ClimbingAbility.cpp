@@ -95,12 +95,10 @@ void ClimbingAbility::UnsubscribeFromClimbJump() {
 
 Vec3 ClimbingAbility::InputMove() const {
   if (m_MovementInput == MovementInputType::Relative) {
-    const ThirdPersonSystem* system = m_System.Get();
-    const Vec3 d = system ? system->FreeMoveDirection() : Vec3(0.0f);
+    const Vec3 d = System().FreeMoveDirection();
     return {d.x, d.z, 0.0f};
   }
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input ? input->Move() : Vec3(0.0f);
+  return m_InputManager->Move();
 }
 
 std::string ClimbingAbility::GetSideState(const std::string& state) const {
@@ -133,8 +131,7 @@ void ClimbingAbility::ArmLetGo(ClimbJumpType type) {
 // --- Braced or hanging ------------------------------------------------------------------------
 
 void ClimbingAbility::WallOnFeet() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
+  const ThirdPersonSystem& system = System();
   const platform::Transform& self = GetTransform();
   const float c = m_CastCapsuleRadius;
   const Vec3 p = self.Position();
@@ -145,8 +142,8 @@ void ClimbingAbility::WallOnFeet() {
   platform::PhysicsWorld& physics = Physics();
   // Offsets along world x, as the feet probes have always been placed.
   const Vec3 side{0.25f, 0.0f, 0.0f};
-  const bool first = physics.SphereCast(behind + side, 0.15f * c, direction, length, system->GroundMask()).has_value();
-  const bool second = physics.SphereCast(behind - side, 0.15f * c, direction, length, system->GroundMask()).has_value();
+  const bool first = physics.SphereCast(behind + side, 0.15f * c, direction, length, system.GroundMask()).has_value();
+  const bool second = physics.SphereCast(behind - side, 0.15f * c, direction, length, system.GroundMask()).has_value();
   if (first && second) {
     bWallOnFoot = true;
   } else if (!first && !second) {
@@ -159,10 +156,8 @@ void ClimbingAbility::WallOnFeet() {
 // --- Entering ---------------------------------------------------------------------------------
 
 bool ClimbingAbility::TryEnterAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system) return false;
   // 1. On the ground nothing is caught, and a ledge let go of may be caught again.
-  if (system->IsGrounded) {
+  if (System().IsGrounded) {
     m_HasJumpFromLedge = false;
     return false;
   }
@@ -181,14 +176,13 @@ bool ClimbingAbility::TryEnterAbility() {
 }
 
 std::string ClimbingAbility::GetEnterState() {
-  const platform::Rigidbody* body = Body();
   const Vec3 p = GetTransform().Position();
-  const bool fromAbove = topHit.point.y < p.y + characterOffset.y && body && body->Velocity().y < -2.0f;
+  const bool fromAbove =
+      topHit.point.y < p.y + characterOffset.y && System().RigidbodyPart().Velocity().y < -2.0f;
   WallOnFeet();
   if (!bWallOnFoot) return m_HangGrabState;
 
-  const ThirdPersonSystem* system = m_System.Get();
-  const ThirdPersonAbility* last = system ? system->LastAbility.Get() : nullptr;
+  const ThirdPersonAbility* last = System().LastAbility.Get();
   const ClimbJump* jump = m_ClimbJump.Get();
   const bool afterJump = jump && last == jump;
   const auto jumpWas = [&](ClimbJumpType type) { return afterJump && jump->JumpType() == type; };
@@ -226,31 +220,28 @@ void ClimbingAbility::ShiftGrabFromEnds() {
 // --- Holding ----------------------------------------------------------------------------------
 
 void ClimbingAbility::FixedUpdateAbility() {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
+  ThirdPersonSystem& system = System();
   // 1-4. The smooth move, the pose for braced or hanging, and the ledge carrying the character.
   UpdateCharPosition();
   if (ClimbIK* ik = IK()) ik->onHang = !bWallOnFoot;
   characterOffset = bWallOnFoot ? m_CharacterOffsetFromLedge : m_CharacterOffsetOnHang;
-  system->UpdatePositionOnMovableObject(m_CurrentLedgeTransform.Get());
+  system.UpdatePositionOnMovableObject(m_CurrentLedgeTransform.Get());
 
   // 5. Climbing up, dropping or taking off: the animation finishes the ability.
   if (m_FinishOnAnimationEnd) return;
 
   // 6. The right hand follows the animation while looking back over the shoulder.
   if (ClimbIK* ik = IK()) {
-    const platform::Animator* animator = system->m_Animator.Get();
     if (m_CurrentStatePlaying == m_LookBackState) {
       ik->ApplyRightHandIK = false;
-    } else if (animator && !animator->IsInTransition(0) && !ik->ApplyRightHandIK) {
+    } else if (!system.AnimatorPart().IsInTransition(0) && !ik->ApplyRightHandIK) {
       ik->ApplyRightHandIK = true;
     }
   }
 
   // 7. The grab gives way to idle when it has played, or after a second at most.
   if (m_CurrentStatePlaying == startState) {
-    const AnimatorManager* animator = m_AnimatorManager.Get();
-    const bool finished = animator && animator->HasFinishedAnimation(startState, 0, false);
+    const bool finished = m_AnimatorManager->HasFinishedAnimation(startState, 0, false);
     if (finished || FixedClock() - AbilityEnterFixedTime > kGrabTimeout) SetState(IdleState(), m_TransitionDuration);
   }
 
@@ -261,18 +252,16 @@ void ClimbingAbility::FixedUpdateAbility() {
 }
 
 void ClimbingAbility::HoldLedge() {
-  ThirdPersonSystem& system = *m_System;
+  ThirdPersonSystem& system = System();
   if (!HasFoundLedge(frontHit, true)) {
     timeWithoutFoundLedge += FixedStep();
     return;
   }
   WallOnFeet();
   timeWithoutFoundLedge = 0.0f;
-  if (const platform::Animator* animator = system.m_Animator.Get()) {
-    const platform::AnimatorStateInfo current = animator->GetCurrentAnimatorStateInfo(0);
-    if (bWallOnFoot && current.IsTag("Hang")) platform::StartRoutine(*this, ChangeClimbType(ClimbType::Braced));
-    if (!bWallOnFoot && current.IsTag("Brace")) platform::StartRoutine(*this, ChangeClimbType(ClimbType::Hang));
-  }
+  const platform::AnimatorStateInfo current = system.AnimatorPart().GetCurrentAnimatorStateInfo(0);
+  if (bWallOnFoot && current.IsTag("Hang")) platform::StartRoutine(*this, ChangeClimbType(ClimbType::Braced));
+  if (!bWallOnFoot && current.IsTag("Brace")) platform::StartRoutine(*this, ChangeClimbType(ClimbType::Hang));
   m_CurrentLedgeTransform = topHit.hitObject;
   if (system.IsRoutinePlaying) return;
   SetCharacterPositionOnLedge(true, true);
@@ -285,10 +274,8 @@ void ClimbingAbility::UpdateAbility() {
 }
 
 void ClimbingAbility::InputControl() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
   // 1. Hands off while a turn, the grab, a let-go or a routine runs.
-  if (m_SideAdjustment || m_CurrentStatePlaying == startState || m_FinishOnAnimationEnd || system->IsRoutinePlaying) {
+  if (m_SideAdjustment || m_CurrentStatePlaying == startState || m_FinishOnAnimationEnd || System().IsRoutinePlaying) {
     return;
   }
   const bool jump = JumpPressed();
@@ -315,7 +302,7 @@ void ClimbingAbility::InputControl() {
   if (move.y > 0.5f && std::abs(move.x) < 0.3f) {
     if (FreeAboveLedge()) {
       m_FinishOnAnimationEnd = true;
-      if (platform::CapsuleCollider* capsule = Capsule()) capsule->SetEnabled(false);
+      System().SetCapsuleEnabled(false);
       SetState(bWallOnFoot ? m_BraceClimbUpState : m_HangClimbUpState);
       return;
     }
@@ -328,8 +315,8 @@ void ClimbingAbility::InputControl() {
   }
 
   // 5. Looking along the ledge at its end: a jump hops to that side.
-  const AnimatorManager* animator = m_AnimatorManager.Get();
-  if (animator && jump && animator->IsPlayingState(GetSideState(m_LookSideState), 0)) {
+  const AnimatorManager& animator = *m_AnimatorManager;
+  if (jump && animator.IsPlayingState(GetSideState(m_LookSideState), 0)) {
     const float x = move.x;
     SetState(GetSideState(m_HopSideStartState));
     if (x > 0.0f) {
@@ -343,7 +330,7 @@ void ClimbingAbility::InputControl() {
   }
 
   // 6. Looking back: a jump leaps backwards.
-  if (animator && jump && animator->IsPlayingState(m_LookBackState, 0)) {
+  if (jump && animator.IsPlayingState(m_LookBackState, 0)) {
     SetState(m_JumpBackState);
     m_JumpDirection = -self.Forward();
     ArmLetGo(ClimbJumpType::Back);
@@ -355,11 +342,9 @@ void ClimbingAbility::InputControl() {
 }
 
 void ClimbingAbility::SetAnimationsStates() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (!system) return;
   // While an outside-corner turn runs its corner state must be left to finish (it ends the
   // turn), so the state choice keeps out for the whole turn.
-  if (m_CurrentStatePlaying == startState || m_FinishOnAnimationEnd || system->IsRoutinePlaying || m_SideAdjustment) {
+  if (m_CurrentStatePlaying == startState || m_FinishOnAnimationEnd || System().IsRoutinePlaying || m_SideAdjustment) {
     return;
   }
   const Vec3 move = InputMove();
@@ -387,18 +372,15 @@ void ClimbingAbility::SetAnimationsStates() {
 }
 
 platform::Routine ClimbingAbility::ChangeClimbType(ClimbType type) {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system || system->IsRoutinePlaying || m_SideAdjustment) co_return;
-  system->IsRoutinePlaying = true;
+  if (System().IsRoutinePlaying || m_SideAdjustment) co_return;
+  System().SetRoutinePlaying(true);
   const bool toBraced = type == ClimbType::Braced;
   std::string state = toBraced ? m_HangToBraceIdleState : m_BraceToHangIdleState;
   if (ClimbIK* ik = IK(); ik && toBraced) ik->onHang = false;
   SetState(state);
 
   // A routine that outlives the ability (it let go meanwhile) gives the flag back and stops.
-  const auto release = [this] {
-    if (ThirdPersonSystem* s = m_System.Get()) s->IsRoutinePlaying = false;
-  };
+  const auto release = [this] { System().SetRoutinePlaying(false); };
   while (Active && m_CurrentStatePlaying != state) co_await platform::WaitNextFrame{};
   while (Active && !m_AnimatorManager->HasFinishedAnimation(state, 0, false)) co_await platform::WaitNextFrame{};
   if (!Active) {
@@ -445,7 +427,7 @@ void ClimbingAbility::OnExitAbility() {
   m_SideAdjustment = false;
   m_JumpDirection = Vec3(0.0f);
   m_ClimbJumpType = ClimbJumpType::Back;
-  if (ThirdPersonSystem* system = m_System.Get()) system->UpdatePositionOnMovableObject(nullptr);
+  System().UpdatePositionOnMovableObject(nullptr);
   ThirdPersonAbstractClimbing::OnExitAbility();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "character/AnimatorManager.h"
+#include "character/CastAhead.h"
 #include "character/ThirdPersonSystem.h"
 #include "climbing/ClimbingAbility.h"
 #include "climbing/LedgeGeometry.h"
@@ -31,8 +32,6 @@ constexpr int32_t kContinuationLayer = 21;
 constexpr float kFixDuration = 0.1f;
 /// Reach of the inside-corner sweep, units.
 constexpr float kInsideCornerReach = 0.6f;
-
-bool IsStartOverlap(const RaycastHit& hit) { return hit.distance <= 0.0f && hit.point == Vec3(0.0f); }
 
 }  // namespace
 
@@ -103,8 +102,7 @@ void ClimbingAbility::SetCharacterPositionOnLedge(bool setPosition, bool setRota
   ThirdPersonAbstractClimbing::SetCharacterPositionOnLedge(setPosition, setRotation);
   if (!m_FixingSidePosition) return;
   if (m_FixingTime < kFixDuration) {
-    const ThirdPersonSystem* system = m_System.Get();
-    if (system) m_SideTargetFixPos += system->DeltaPos;
+    m_SideTargetFixPos += System().DeltaPos;
     platform::Transform& self = GetTransform();
     const float dt = FixedStep();
     self.SetPosition(math::MoveTowards(self.Position(), m_SideTargetFixPos, m_FixingStep * dt));
@@ -171,23 +169,18 @@ void ClimbingAbility::CheckToTurn() {
 }
 
 platform::Routine ClimbingAbility::InternalTurn(float angleDelta, std::string state, Vec3 targetPosition) {
-  ThirdPersonSystem* system = m_System.Get();
-  if (!system || system->IsRoutinePlaying) co_return;
+  if (System().IsRoutinePlaying) co_return;
   const bool useRootMotion = m_UseRootMotion;
   m_UseRootMotion = false;
-  system->IsRoutinePlaying = true;
+  System().SetRoutinePlaying(true);
   SetState(state);
 
   // The ability may let go during the turn; the turn then ends and gives everything back.
   const auto finish = [this, useRootMotion] {
     m_UseRootMotion = useRootMotion;
-    if (ThirdPersonSystem* s = m_System.Get()) s->IsRoutinePlaying = false;
+    System().SetRoutinePlaying(false);
   };
-  const platform::Animator* animator = system->m_Animator.Get();
-  if (!animator) {
-    finish();
-    co_return;
-  }
+  const platform::Animator* animator = &System().AnimatorPart();
   while (Active && !animator->GetCurrentAnimatorStateInfo(0).IsName(state)) co_await platform::WaitNextFrame{};
 
   platform::Transform& self = GetTransform();

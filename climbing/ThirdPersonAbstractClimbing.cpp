@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/CastAhead.h"
 #include "character/ThirdPersonSystem.h"
 #include "climbing/LedgeGeometry.h"
 #include "platform/graphics/DebugDraw.h"
@@ -40,33 +41,21 @@ Vec3 ThirdPersonAbstractClimbing::GrabPosition() const {
 }
 
 float ThirdPersonAbstractClimbing::EndHeight() const {
-  const platform::Rigidbody* body = Body();
-  const float vy = body ? body->Velocity().y : 0.0f;
-  return ledge::EffectiveEndHeight(m_VerticalLinecastEndPoint, m_UpdateCastByVerticalSpeed, vy);
+  return ledge::EffectiveEndHeight(m_VerticalLinecastEndPoint, m_UpdateCastByVerticalSpeed,
+                                   System().RigidbodyPart().Velocity().y);
 }
 
 platform::PhysicsWorld& ThirdPersonAbstractClimbing::Physics() const {
   return GetWorld().Service<platform::PhysicsWorld>();
 }
 
-platform::Rigidbody* ThirdPersonAbstractClimbing::Body() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  return system ? system->m_Rigidbody.Get() : nullptr;
-}
+float ThirdPersonAbstractClimbing::CapsuleRadius() const { return System().CapsulePart().Radius(); }
 
-platform::CapsuleCollider* ThirdPersonAbstractClimbing::Capsule() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  return system ? system->m_Capsule.Get() : nullptr;
-}
+float ThirdPersonAbstractClimbing::CapsuleHeight() const { return System().CapsulePart().Height(); }
 
-float ThirdPersonAbstractClimbing::CapsuleRadius() const {
-  const platform::CapsuleCollider* capsule = Capsule();
-  return capsule ? capsule->Radius() : 0.3f;
-}
-
-float ThirdPersonAbstractClimbing::CapsuleHeight() const {
-  const platform::CapsuleCollider* capsule = Capsule();
-  return capsule ? capsule->Height() : 1.8f;
+float ThirdPersonAbstractClimbing::HorizontalSpeed() const {
+  const Vec3 v = System().RigidbodyPart().Velocity();
+  return math::Length(Vec3(v.x, 0.0f, v.z));
 }
 
 platform::GameObject& ThirdPersonAbstractClimbing::Reference() {
@@ -83,10 +72,8 @@ void ThirdPersonAbstractClimbing::FaceReference(const Vec3& forward) {
 // --- Enter and leave --------------------------------------------------------------------------
 
 void ThirdPersonAbstractClimbing::OnEnterAbility() {
-  if (platform::Rigidbody* body = Body()) {
-    body->SetKinematic(true);
-    body->SetUseGravity(false);
-  }
+  System().SetKinematic(true);
+  System().SetUseGravity(false);
   m_UpdatePosition = true;
   ThirdPersonAbility::OnEnterAbility();
 }
@@ -94,8 +81,8 @@ void ThirdPersonAbstractClimbing::OnEnterAbility() {
 void ThirdPersonAbstractClimbing::FixedUpdateAbility() { UpdateCharPosition(); }
 
 void ThirdPersonAbstractClimbing::OnExitAbility() {
-  if (platform::CapsuleCollider* capsule = Capsule()) capsule->SetEnabled(true);
-  if (platform::Rigidbody* body = Body()) body->SetUseGravity(true);
+  System().SetCapsuleEnabled(true);
+  System().SetUseGravity(true);
   ThirdPersonAbility::OnExitAbility();
 }
 
@@ -161,12 +148,8 @@ std::vector<RaycastHit> ThirdPersonAbstractClimbing::SweepForWalls(const Vec3& d
   const ledge::CapsuleEnds ends =
       ledge::SweepEnds(GetTransform().Position(), direction, m_VerticalLinecastStartPoint, endHeight, c);
   DrawSweep(ends.a, ends.b, direction);
-  std::vector<RaycastHit> hits =
-      Physics().CapsuleCastAll(ends.a, ends.b, c, direction, c + m_MaxDistanceToFindLedge, m_ClimbableMask);
-  // A collider the sweep already overlaps at its start comes back with no point of contact and
-  // the reversed cast direction for a normal: that is no wall face to hold, so it is dropped.
-  std::erase_if(hits, [](const RaycastHit& hit) { return hit.distance <= 0.0f && hit.point == Vec3(0.0f); });
-  return hits;
+  // A collider the sweep already overlaps at its start has no face to hold: it is dropped.
+  return CapsuleCastAhead(Physics(), ends.a, ends.b, c, direction, c + m_MaxDistanceToFindLedge, m_ClimbableMask);
 }
 
 bool ThirdPersonAbstractClimbing::BlockedAtGrabSpot(const RaycastHit& hit, const Vec3& wallRight) {
@@ -292,20 +275,14 @@ bool ThirdPersonAbstractClimbing::FreeAboveLedge() {
 // --- The pose ---------------------------------------------------------------------------------
 
 Vec3 ThirdPersonAbstractClimbing::CalculatePositionOnLedge() const {
-  const platform::Rigidbody* body = Body();
-  const Vec3 v = body ? body->Velocity() : Vec3(0.0f);
-  const float horizontalSpeed = math::Length(Vec3(v.x, 0.0f, v.z));
   return ledge::HangingPosition(frontHit.point, frontHit.normal, topHit.point.y, characterOffset.z, characterOffset.y,
-                                horizontalSpeed, FixedStep());
+                                HorizontalSpeed(), FixedStep());
 }
 
 Vec3 ThirdPersonAbstractClimbing::CalculatePositionOnLedge(const RaycastHit& hit) const {
-  const platform::Rigidbody* body = Body();
-  const Vec3 v = body ? body->Velocity() : Vec3(0.0f);
-  const float horizontalSpeed = math::Length(Vec3(v.x, 0.0f, v.z));
   const Vec3 p = GetTransform().Position();
   return ledge::HangingPosition(hit.point, hit.normal, p.y + characterOffset.y, characterOffset.z, characterOffset.y,
-                                horizontalSpeed, FixedStep());
+                                HorizontalSpeed(), FixedStep());
 }
 
 platform::Quat ThirdPersonAbstractClimbing::CalculateRotation() const {
@@ -320,7 +297,7 @@ void ThirdPersonAbstractClimbing::SetCharacterPositionOnLedge(bool setPosition, 
 
 void ThirdPersonAbstractClimbing::UpdateCharPosition() {
   if (!m_UpdatePosition) return;
-  ThirdPersonSystem* system = m_System.Get();
+  ThirdPersonSystem& system = System();
   platform::Transform& self = GetTransform();
   const float dt = FixedStep();
 
@@ -332,10 +309,8 @@ void ThirdPersonAbstractClimbing::UpdateCharPosition() {
     positionStep = math::Distance(self.Position(), desiredPosition) / m_PositioningSmoothnessTime;
   }
   m_IsPositionating = true;
-  if (system) {
-    system->IsRoutinePlaying = true;
-    desiredPosition += system->DeltaPos;
-  }
+  system.SetRoutinePlaying(true);
+  desiredPosition += system.DeltaPos;
 
   self.SetPosition(math::MoveTowards(self.Position(), desiredPosition, positionStep * dt));
   self.SetRotation(ledge::Nlerp(self.Rotation(), desiredRot, 0.1f));
@@ -344,8 +319,8 @@ void ThirdPersonAbstractClimbing::UpdateCharPosition() {
   if (math::Distance(self.Position(), desiredPosition) < 1e-5f || timeCounter > m_PositioningSmoothnessTime) {
     m_UpdatePosition = false;
     m_IsPositionating = false;
-    if (platform::Rigidbody* body = Body()) body->SetKinematic(false);
-    if (system) system->IsRoutinePlaying = false;
+    system.SetKinematic(false);
+    system.SetRoutinePlaying(false);
   }
 }
 

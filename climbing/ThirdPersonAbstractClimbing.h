@@ -136,10 +136,10 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   void FaceReference(const platform::Vec3& forward);
 
   platform::PhysicsWorld& Physics() const;
-  platform::Rigidbody* Body() const;
-  platform::CapsuleCollider* Capsule() const;
   float CapsuleRadius() const;
   float CapsuleHeight() const;
+  /// The rigid body's horizontal speed, units/s.
+  float HorizontalSpeed() const;
 
  private:
   // The search, step by step.
