@@ -5,6 +5,7 @@
 #include "climbing/ClimbIK.h"
 #include "climbing/ClimbJump.h"
 #include "climbing/ClimbingAbility.h"
+#include "climbing/LadderAbility.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
 #include "platform/content/ComponentRegistry.h"
 
@@ -126,6 +127,23 @@ void RegisterClimbIK(platform::ComponentRegistry& r) {
       .Field("ApplyRightHandIK", &K::ApplyRightHandIK);
 }
 
+// --- Ladders ---------------------------------------------------------------------------------
+
+void RegisterLadder(platform::ComponentRegistry& r) {
+  using L = LadderAbility;
+  r.RegisterComponent<L>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_ClimbUp", &L::m_ClimbUp)
+      .Field("m_HopUpStart", &L::m_HopUpStart)
+      .Field("m_HopRightStart", &L::m_HopRightStart)
+      .Field("m_HopLeftStart", &L::m_HopLeftStart)
+      .Field("m_UseLaunchMath", &L::m_UseLaunchMath)
+      .Field("m_LadderMask", &L::m_LadderMask)
+      .Field("m_OffsetFromLadder", &L::m_OffsetFromLadder).Range(0, 1e6)
+      .Field("m_BoxCastSize", &L::m_BoxCastSize)
+      .Field("transitionTimeToPosition", &L::transitionTimeToPosition).Range(0.001, 1e6);
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -133,6 +151,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterLedgeClimbing(registry);
   RegisterClimbJump(registry);
   RegisterClimbIK(registry);
+  RegisterLadder(registry);
 }
 
 }  // namespace game
