@@ -79,11 +79,6 @@ void LadderAbility::UnsubscribeFromClimbJump() {
 
 platform::PhysicsWorld& LadderAbility::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
 
-platform::Rigidbody* LadderAbility::Body() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  return system ? system->m_Rigidbody.Get() : nullptr;
-}
-
 platform::CapsuleCollider* LadderAbility::Capsule() const {
   const ThirdPersonSystem* system = m_System.Get();
   return system ? system->m_Capsule.Get() : nullptr;
@@ -196,10 +191,8 @@ bool LadderAbility::ForceEnterAbility() {
 
 void LadderAbility::OnEnterAbility() {
   ThirdPersonAbility::OnEnterAbility();
-  if (platform::Rigidbody* body = Body()) {
-    body->SetUseGravity(false);
-    body->SetVelocity(Vec3(0.0f));
-  }
+  System().SetUseGravity(false);
+  System().SetVelocity(Vec3(0.0f));
   updatingPosition = true;
   EnterTargetPosition = TargetPosition();
   if (const platform::Collider* ladder = m_CurrentLadderCollider.Get()) {
@@ -239,7 +232,7 @@ void LadderAbility::FixedUpdateAbility() {
 float LadderAbility::HandleUpperEnd(float v) {
   if (FreeAbove()) {
     SetState(m_ClimbUp);
-    if (platform::CapsuleCollider* capsule = Capsule()) capsule->SetEnabled(false);
+    System().SetCapsuleEnabled(false);
   } else if (v > 0.5f && JumpPressed()) {
     SetState(m_HopUpStart);
     m_JumpDirection = ClimbJumpType::Up;
@@ -286,8 +279,8 @@ bool LadderAbility::TryExitAbility() {
 
 void LadderAbility::OnExitAbility() {
   ThirdPersonAbility::OnExitAbility();
-  if (platform::Rigidbody* body = Body()) body->SetUseGravity(true);
-  if (platform::CapsuleCollider* capsule = Capsule()) capsule->SetEnabled(true);
+  System().SetUseGravity(true);
+  System().SetCapsuleEnabled(true);
   m_LastLadderCollider = m_CurrentLadderCollider;
   ClimbJump* jump = m_ClimbJump.Get();
   if (!jump) return;
