@@ -7,7 +7,14 @@
 
 namespace platform {
 
-void Transform::Touch() { GetWorld().MarkTransformsChanged(); }
+void Transform::Touch() { m_changedEpoch = GetWorld().MarkTransformsChanged(); }
+
+bool Transform::ChangedAfter(uint64_t epoch) const {
+  for (const Transform* t = this; t; t = t->m_parent) {
+    if (t->m_changedEpoch > epoch) return true;
+  }
+  return false;
+}
 
 void Transform::SetLocalPosition(const Vec3& p) {
   m_localPosition = p;

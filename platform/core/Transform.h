@@ -2,6 +2,7 @@
 // Transform: position, rotation and scale of a scene object relative to its parent, and the
 // hierarchy (parent, children in sibling order). World-space values are derived on demand.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,10 @@ class Transform final : public Component {
   void SetAsLastSibling();
   Transform& Root();
   bool IsChildOf(const Transform& ancestor) const;
+  /// Whether this Transform or one above it was written after World::TransformEpoch() was
+  /// `epoch` (so its world pose may differ from what it was then).
+  bool ChangedAfter(uint64_t epoch) const;
+
   /// Child by name, or by a '/'-separated path of names ("Body/Head"); nullptr when absent.
   Transform* Find(std::string_view path) const;
 
@@ -82,6 +87,7 @@ class Transform final : public Component {
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1.0f};
   Transform* m_parent = nullptr;
+  uint64_t m_changedEpoch = 0;  // the World's transform epoch at this Transform's last write
   std::vector<Transform*> m_children;
 };
 

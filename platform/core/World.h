@@ -145,7 +145,8 @@ class World {
 
   /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
   uint64_t TransformEpoch() const { return m_transformEpoch; }
-  void MarkTransformsChanged() { ++m_transformEpoch; }
+  /// Returns the new epoch.
+  uint64_t MarkTransformsChanged() { return ++m_transformEpoch; }
 
  private:
   friend class GameObject;

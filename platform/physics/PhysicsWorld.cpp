@@ -561,7 +561,22 @@ void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
 // Poses
 
 void PhysicsWorld::SyncPoses() {
-  m_proxies.ForEach([&](PhysicsProxy& proxy) { SyncProxyPose(proxy); });
+  // Only what was written since the last sync (after a rebuild: everything), so objects that
+  // move without physics (a figure's bones, the UI) cost a few comparisons each, not a pose.
+  const uint64_t since = m_syncedEpoch;
+  const bool all = since == ~uint64_t{0};
+  m_proxies.ForEach([&](PhysicsProxy& proxy) {
+    bool changed = all;
+    if (!changed && proxy.kind == ProxyKind::Body) {
+      changed = proxy.body->GetTransform().ChangedAfter(since);
+      for (size_t i = 0; !changed && i < proxy.colliders.size(); ++i) {
+        changed = proxy.colliders[i]->GetTransform().ChangedAfter(since);
+      }
+    } else if (!changed) {
+      changed = proxy.colliders.front()->GetTransform().ChangedAfter(since);
+    }
+    if (changed) SyncProxyPose(proxy);
+  });
   if (!m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
 }
 
