@@ -16,14 +16,23 @@ namespace {
 namespace fs = std::filesystem;
 
 // In memory where the system has a memory file system: every input is two opens and a save,
-// and a save waits for the disk.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
+// and a save waits for the disk. Removed again when the program ends.
+struct ScratchFolder {
+  ScratchFolder() {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    return base / ("hakoniwa-fuzz-settings-" + std::to_string(::getpid()));
-  }();
-  return folder;
+    path = base / ("hakoniwa-fuzz-settings-" + std::to_string(::getpid()));
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+const fs::path& Folder() {
+  static const ScratchFolder folder;
+  return folder.path;
 }
 
 }  // namespace
