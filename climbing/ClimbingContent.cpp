@@ -6,7 +6,9 @@
 #include "climbing/ClimbJump.h"
 #include "climbing/ClimbingAbility.h"
 #include "climbing/LadderAbility.h"
+#include "climbing/StepUpAbility.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
+#include "climbing/VaultAbility.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace game {
@@ -144,6 +146,14 @@ void RegisterLadder(platform::ComponentRegistry& r) {
       .Field("transitionTimeToPosition", &L::transitionTimeToPosition).Range(0.001, 1e6);
 }
 
+// Step-up and vault: the climbing base's fields shape them; only the vault adds one.
+void RegisterStepUpAndVault(platform::ComponentRegistry& r) {
+  r.RegisterComponent<StepUpAbility>().Base<ThirdPersonAbstractClimbing>();
+  r.RegisterComponent<VaultAbility>()
+      .Base<ThirdPersonAbstractClimbing>()
+      .Field("m_MaxVaultThickness", &VaultAbility::m_MaxVaultThickness).Range(0, 1e6);
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -152,6 +162,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterClimbJump(registry);
   RegisterClimbIK(registry);
   RegisterLadder(registry);
+  RegisterStepUpAndVault(registry);
 }
 
 }  // namespace game

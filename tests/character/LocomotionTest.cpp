@@ -51,8 +51,8 @@ TEST_F(LocomotionTest, TheTemplateCarriesEveryAbilitysPreset) {
   ExpectPreset(ability<game::CrouchAbility>());
   ExpectPreset(ability<game::CrawlAbility>());
   // And the order the checks run in is the order they sit on the object (the ground abilities,
-  // then ledge climbing, the climb jump and ladders).
-  ASSERT_EQ(system().CharacterAbilities().size(), 10u);
+  // then ledge climbing, the climb jump, ladders, step-up and vault).
+  ASSERT_EQ(system().CharacterAbilities().size(), 12u);
   EXPECT_EQ(system().CharacterAbilities().front().Get(), &ability<game::FreeLocomotion>());
 }
 

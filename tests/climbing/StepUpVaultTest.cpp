@@ -1,0 +1,145 @@
+// Stepping up and vaulting played through on the real character: it is walked at a step or an
+// obstacle by its stick alone, and the checks are where it ends, which ability carried it and
+// which state played.
+
+#include <gtest/gtest.h>
+
+#include "character/FreeLocomotion.h"
+#include "climbing/StepUpAbility.h"
+#include "climbing/VaultAbility.h"
+#include "tests/climbing/ClimbFixture.h"
+
+namespace climbtest {
+namespace {
+
+using platform::Vec3;
+
+class StepUpAndVault : public ClimbFixture {
+ protected:
+  /// Walk with `stick` for `seconds`; whether ability T was active at some step, and whether
+  /// its own state played while it was.
+  template <typename T>
+  bool WalkAndWatch(const Vec2& stick, double seconds, bool* playedItsState = nullptr) {
+    Step(5);
+    Stick(stick);
+    bool seen = false;
+    bool played = false;
+    StepUntil(
+        [&] {
+          if (IsActive<T>()) {
+            seen = true;
+            played |= InState(ability<T>().m_EnterState);
+          }
+          return false;
+        },
+        seconds);
+    if (playedItsState) *playedItsState = played;
+    Stick({0, 0});
+    StepSecondsOf(0.5);
+    return seen;
+  }
+};
+
+template <typename T>
+void ExpectPreset(const T& onTemplate) {
+  T preset;
+  preset.Reset();
+  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState);
+  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration);
+  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd);
+  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion);
+  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion);
+  EXPECT_EQ(onTemplate.m_RootMotionMultiplier, preset.m_RootMotionMultiplier);
+  EXPECT_EQ(onTemplate.m_UseLaunchMath, preset.m_UseLaunchMath);
+  EXPECT_FLOAT_EQ(onTemplate.m_CastCapsuleRadius, preset.m_CastCapsuleRadius);
+  EXPECT_EQ(onTemplate.m_Iterations, preset.m_Iterations);
+  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastStartPoint, preset.m_VerticalLinecastStartPoint);
+  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastEndPoint, preset.m_VerticalLinecastEndPoint);
+  EXPECT_FLOAT_EQ(onTemplate.m_MaxDistanceToFindLedge, preset.m_MaxDistanceToFindLedge);
+  EXPECT_EQ(onTemplate.m_CharacterOffsetFromLedge, preset.m_CharacterOffsetFromLedge);
+  EXPECT_FLOAT_EQ(onTemplate.m_PositioningSmoothnessTime, preset.m_PositioningSmoothnessTime);
+}
+
+TEST_F(StepUpAndVault, TheTemplateCarriesThePresets) {
+  MakeCourse();
+  ExpectPreset(ability<game::StepUpAbility>());
+  ExpectPreset(ability<game::VaultAbility>());
+  EXPECT_FLOAT_EQ(ability<game::VaultAbility>().m_MaxVaultThickness, 0.3f);
+}
+
+// A knee-high step (0.4) whose face is 1.5 ahead of the character, walked at along +z and along
+// -z: the step is taken whichever way the world axis points.
+struct StepCase {
+  const char* name;
+  float direction;  // +1 walks along +z, -1 along -z
+};
+constexpr StepCase kStepCases[] = {{"AlongPlusZ", 1.0f}, {"AlongMinusZ", -1.0f}};
+
+class StepUp : public StepUpAndVault, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepUp, WalkingAtAStepStepsUpOntoIt) {
+  const float d = GetParam().direction;
+  MakeCourse({0, 0, 0});
+  PlaceAt({0, 0, 0}, d > 0 ? 0.0f : 180.0f);
+  const float face = 1.5f * d;
+  AddBox("Step", {0, 0.2f, face + 10.0f * d}, {6, 0.4f, 20}, kLedgeLayer);
+  bool played = false;
+  ASSERT_TRUE(WalkAndWatch<game::StepUpAbility>({0, d}, 1.5, &played)) << Describe();
+  EXPECT_TRUE(played) << "Climb.Step Up";
+  EXPECT_FALSE(IsActive<game::StepUpAbility>()) << "left when its state finished: " << Describe();
+  EXPECT_TRUE(system().IsGrounded) << Describe();
+  EXPECT_NEAR(Position().y, 0.4f, 0.05f) << "standing on the step: " << Describe();
+  EXPECT_GT(Position().z * d, 1.5f) << Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, StepUp, ::testing::ValuesIn(kStepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StepUpAndVault, NoStepUpInTheAirNorOntoAWallTooHigh) {
+  MakeCourse({0, 0, 0});
+  AddWall("High", 1.5f, 1.0f, 6.0f, 3.0f);
+  EXPECT_FALSE(WalkAndWatch<game::StepUpAbility>({0, 1}, 2.0)) << Describe();
+  EXPECT_LT(Position().z, 1.5f);
+
+  // Dropped past a step's edge: its top is in the search's band, but the character is falling.
+  PlaceAt({0, 1.2f, 1.2f});
+  bool seen = false;
+  StepUntil([&] { seen |= IsActive<game::StepUpAbility>(); return system().IsGrounded; }, 1.5);
+  EXPECT_FALSE(seen) << Describe();
+}
+
+// A waist-high (1.0) obstacle 2 ahead of the character: thin enough, it is vaulted and the
+// character lands beyond; as deep as a wall, it is not.
+struct VaultCase {
+  const char* name;
+  float depth;
+  bool vaults;
+};
+constexpr VaultCase kVaultCases[] = {{"Thin", 0.2f, true}, {"AtTheLimit", 0.3f, true}, {"Thick", 1.0f, false}};
+
+class Vault : public StepUpAndVault, public ::testing::WithParamInterface<VaultCase> {};
+
+TEST_P(Vault, RunningAtAnObstacleVaultsOnlyAThinOne) {
+  const VaultCase c = GetParam();
+  MakeCourse({0, 0, 0});
+  AddWall("Obstacle", 2.0f, 1.0f, 6.0f, c.depth);
+  bool played = false;
+  const bool vaulted = WalkAndWatch<game::VaultAbility>({0, 1}, 2.0, &played);
+  ASSERT_EQ(vaulted, c.vaults) << Describe();
+  StepSecondsOf(0.5);
+  if (c.vaults) {
+    EXPECT_TRUE(played) << "Climb.Vault";
+    EXPECT_FALSE(IsActive<game::VaultAbility>()) << Describe();
+    EXPECT_TRUE(system().IsGrounded) << Describe();
+    EXPECT_GT(Position().z, 2.0f + c.depth) << "landed beyond the obstacle: " << Describe();
+    EXPECT_NEAR(Position().y, 0.0f, 0.05f) << Describe();
+  } else {
+    EXPECT_LT(Position().z, 2.0f) << "stopped in front of it: " << Describe();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Vault, ::testing::ValuesIn(kVaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace climbtest
