@@ -6,6 +6,7 @@
 #include "climbing/ClimbJump.h"
 #include "climbing/ClimbingAbility.h"
 #include "climbing/LadderAbility.h"
+#include "climbing/LowerClimbAbility.h"
 #include "climbing/StepUpAbility.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
 #include "climbing/VaultAbility.h"
@@ -154,6 +155,11 @@ void RegisterStepUpAndVault(platform::ComponentRegistry& r) {
       .Field("m_MaxVaultThickness", &VaultAbility::m_MaxVaultThickness).Range(0, 1e6);
 }
 
+// The lower climb: the climbing base's fields shape it.
+void RegisterLowerClimb(platform::ComponentRegistry& r) {
+  r.RegisterComponent<LowerClimbAbility>().Base<ThirdPersonAbstractClimbing>();
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -163,6 +169,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterClimbIK(registry);
   RegisterLadder(registry);
   RegisterStepUpAndVault(registry);
+  RegisterLowerClimb(registry);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "character/FreeLocomotion.h"
+#include "climbing/LowerClimbAbility.h"
 #include "climbing/StepUpAbility.h"
 #include "climbing/VaultAbility.h"
 #include "tests/climbing/ClimbFixture.h"
@@ -140,6 +141,32 @@ TEST_P(Vault, RunningAtAnObstacleVaultsOnlyAThinOne) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, Vault, ::testing::ValuesIn(kVaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A chest-high (1.0) ledge on the lower-climb layer, its face 0.6 ahead: a jump press in front of
+// it climbs onto it, and the climb jump from the ground towards it is of the lower kind.
+TEST_F(StepUpAndVault, AJumpPressAtALowLedgeClimbsOntoIt) {
+  constexpr int kLowerClimbLayer = 17;
+  MakeCourse({0, 0, 0});
+  ExpectPreset(ability<game::LowerClimbAbility>());
+  EXPECT_EQ(ability<game::LowerClimbAbility>().GroundJumpType(), game::ClimbJumpType::FromGroundToLower);
+  AddWall("Low", 0.6f, 1.0f, 6.0f, 3.0f, 0.0f, 0.0f, kLowerClimbLayer);
+  Step(5);
+  EXPECT_FALSE(IsActive<game::LowerClimbAbility>()) << "standing, it waits for the button";
+  Tap(&game::CharacterInputManager::jumpButton);
+  bool played = false;
+  const bool climbed = StepUntil(
+      [&] {
+        played |= IsActive<game::LowerClimbAbility>() && InState("Climb.Lower Climb");
+        return played;
+      },
+      1.0);
+  ASSERT_TRUE(climbed) << Describe();
+  ASSERT_TRUE(StepUntil([this] { return !IsActive<game::LowerClimbAbility>(); }, 2.0)) << Describe();
+  StepSecondsOf(0.5);
+  EXPECT_TRUE(system().IsGrounded) << Describe();
+  EXPECT_NEAR(Position().y, 1.0f, 0.05f) << "standing on the ledge: " << Describe();
+  EXPECT_GT(Position().z, 0.6f) << "past its face: " << Describe();
+}
 
 }  // namespace
 }  // namespace climbtest
