@@ -5,6 +5,7 @@
 #include "climbing/ClimbIK.h"
 #include "climbing/ClimbJump.h"
 #include "climbing/ClimbingAbility.h"
+#include "climbing/DropToClimbAbility.h"
 #include "climbing/LadderAbility.h"
 #include "climbing/LowerClimbAbility.h"
 #include "climbing/StepUpAbility.h"
@@ -160,6 +161,17 @@ void RegisterLowerClimb(platform::ComponentRegistry& r) {
   r.RegisterComponent<LowerClimbAbility>().Base<ThirdPersonAbstractClimbing>();
 }
 
+// The drop over an edge to hang from it.
+void RegisterDropToClimb(platform::ComponentRegistry& r) {
+  using D = DropToClimbAbility;
+  r.RegisterComponent<D>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_DroppableLayer", &D::m_DroppableLayer)
+      .Field("m_DistanceToCast", &D::m_DistanceToCast).Range(0, 1e6)
+      .Field("m_MaxHeightBellow", &D::m_MaxHeightBellow).Range(0, 1e6)
+      .Field("m_OffseFromLedge", &D::m_OffseFromLedge);
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -170,6 +182,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterLadder(registry);
   RegisterStepUpAndVault(registry);
   RegisterLowerClimb(registry);
+  RegisterDropToClimb(registry);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "character/FreeLocomotion.h"
+#include "climbing/DropToClimbAbility.h"
 #include "climbing/LowerClimbAbility.h"
 #include "climbing/StepUpAbility.h"
 #include "climbing/VaultAbility.h"
@@ -166,6 +167,42 @@ TEST_F(StepUpAndVault, AJumpPressAtALowLedgeClimbsOntoIt) {
   EXPECT_TRUE(system().IsGrounded) << Describe();
   EXPECT_NEAR(Position().y, 1.0f, 0.05f) << "standing on the ledge: " << Describe();
   EXPECT_GT(Position().z, 0.6f) << "past its face: " << Describe();
+}
+
+// On top of a 2.5 high block, a little back from its edge and turned slightly off facing out:
+// the drop button lowers the character over the edge, and ledge climbing catches the ledge.
+TEST_F(StepUpAndVault, TheDropButtonAtAnEdgeLowersTheCharacterToHangFromIt) {
+  MakeCourse({0, 0, -3});
+  AddWall("Block", 1.0f, 2.5f, 6.0f, 3.0f);
+  PlaceAt({0, 2.5f, 1.2f}, 170.0f);
+  Step(10);
+  Tap(&game::CharacterInputManager::dropButton);
+  bool played = false;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        played |= IsActive<game::DropToClimbAbility>() && InState("Climb.Drop to Ledge Bellow");
+        return played;
+      },
+      0.5))
+      << Describe();
+  EXPECT_NEAR(Yaw(), 180.0f, 1.0f) << "turned to face straight out";
+  ASSERT_TRUE(StepUntil([this] { return Climbing(); }, 3.0)) << Describe();
+  SettleOnLedge();
+  EXPECT_TRUE(Climbing()) << Describe();
+  EXPECT_NEAR(Position().z, 0.7f, 0.05f) << "0.3 in front of the face: " << Describe();
+  EXPECT_NEAR(Position().y, 1.0f, 0.05f) << Describe();
+}
+
+TEST_F(StepUpAndVault, NoDropOntoASlopeNorWhereSomethingIsBelowTheEdge) {
+  MakeCourse({0, 0, -3});
+  AddWall("Block", 1.0f, 2.5f, 6.0f, 3.0f);
+  PlaceAt({0, 2.5f, 1.2f}, 180.0f);
+  Step(10);
+  auto& drop = ability<game::DropToClimbAbility>();
+  platform::RaycastHit hit;
+  ASSERT_TRUE(drop.CastBellow(hit));
+  AddBox("Crate", {0, 1.5f, 0.7f}, {1, 0.6f, 0.6f});
+  EXPECT_FALSE(drop.CastBellow(hit)) << "a crate in the space below the edge";
 }
 
 }  // namespace
