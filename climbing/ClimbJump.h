@@ -16,6 +16,7 @@
 // or by TryEnterAbility on the ground when the jump button is pressed with movement input.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/rx/EventStream.h"
+#include "platform/rx/Subscription.h"
 
 namespace platform {
 class Collider;
@@ -151,6 +153,22 @@ class ClimbJump : public ThirdPersonAbility {
 
   bool m_statesFilled = false;
   JumpParameters m_noParameters;
+};
+
+/// The character's climb jump among the system's abilities, or null.
+ClimbJump* FindClimbJump(const ThirdPersonSystem& system);
+
+/// For abilities that hand their jumps to the climb jump and must hear when a jump is over
+/// (ledges, ladders): one subscription to the jump's OnExitEvent, renewed only when the jump
+/// changes; Stop drops it (call it from the owner's disable hook).
+class ClimbJumpEndListener {
+ public:
+  void Listen(ClimbJump* jump, std::function<void()> onJumpOver);
+  void Stop();
+
+ private:
+  platform::Ref<ClimbJump> m_jump;
+  platform::Subscription m_subscription;
 };
 
 }  // namespace game

@@ -63,33 +63,16 @@ void ClimbingAbility::Awake() {
 void ClimbingAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                                  CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  m_ClimbJump = nullptr;
-  for (const auto& ability : system.CharacterAbilities()) {
-    if (auto* jump = dynamic_cast<ClimbJump*>(ability.Get())) {
-      m_ClimbJump = jump;
-      break;
-    }
-  }
+  m_ClimbJump = FindClimbJump(system);
   // The system may initialise its abilities after this one was enabled.
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
 
 void ClimbingAbility::OnEnable() { SubscribeToClimbJump(); }
 
-void ClimbingAbility::OnDisable() { UnsubscribeFromClimbJump(); }
+void ClimbingAbility::OnDisable() { m_climbJumpEnd.Stop(); }
 
-void ClimbingAbility::SubscribeToClimbJump() {
-  ClimbJump* jump = m_ClimbJump.Get();
-  if (!jump || m_subscribedJump.Get() == jump) return;
-  UnsubscribeFromClimbJump();
-  m_climbJumpSubscription = jump->OnExitEvent.Subscribe([this] { ResetJumpLedge(); });
-  m_subscribedJump = jump;
-}
-
-void ClimbingAbility::UnsubscribeFromClimbJump() {
-  m_climbJumpSubscription.Dispose();
-  m_subscribedJump = nullptr;
-}
+void ClimbingAbility::SubscribeToClimbJump() { m_climbJumpEnd.Listen(m_ClimbJump.Get(), [this] { ResetJumpLedge(); }); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 

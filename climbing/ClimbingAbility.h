@@ -161,14 +161,12 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   void ArmLetGo(ClimbJumpType type);
   void StartHandedOverJump();
   void SubscribeToClimbJump();
-  void UnsubscribeFromClimbJump();
   bool JumpPressed() const;
   bool DropPressed() const;
   ClimbIK* IK() const { return m_ClimbIK.Get(); }
   const std::string& IdleState() const { return bWallOnFoot ? m_BraceIdleState : m_HangIdleState; }
 
-  platform::Subscription m_climbJumpSubscription;
-  platform::Ref<ClimbJump> m_subscribedJump;
+  ClimbJumpEndListener m_climbJumpEnd;
 };
 
 }  // namespace game

@@ -48,32 +48,15 @@ void LadderAbility::Reset() {
 void LadderAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                                CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  m_ClimbJump = nullptr;
-  for (const auto& ability : system.CharacterAbilities()) {
-    if (auto* jump = dynamic_cast<ClimbJump*>(ability.Get())) {
-      m_ClimbJump = jump;
-      break;
-    }
-  }
+  m_ClimbJump = FindClimbJump(system);
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
 
 void LadderAbility::OnEnable() { SubscribeToClimbJump(); }
 
-void LadderAbility::OnDisable() { UnsubscribeFromClimbJump(); }
+void LadderAbility::OnDisable() { m_climbJumpEnd.Stop(); }
 
-void LadderAbility::SubscribeToClimbJump() {
-  ClimbJump* jump = m_ClimbJump.Get();
-  if (!jump || m_subscribedJump.Get() == jump) return;
-  UnsubscribeFromClimbJump();
-  m_climbJumpSubscription = jump->OnExitEvent.Subscribe([this] { ResetLadder(); });
-  m_subscribedJump = jump;
-}
-
-void LadderAbility::UnsubscribeFromClimbJump() {
-  m_climbJumpSubscription.Dispose();
-  m_subscribedJump = nullptr;
-}
+void LadderAbility::SubscribeToClimbJump() { m_climbJumpEnd.Listen(m_ClimbJump.Get(), [this] { ResetLadder(); }); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 

@@ -120,10 +120,8 @@ class LadderAbility : public ThirdPersonAbility {
   /// Arm a sideways hop or a drop from the frame's buttons; true when a hop was armed.
   bool HandleLeaveInput();
   void SubscribeToClimbJump();
-  void UnsubscribeFromClimbJump();
 
-  platform::Subscription m_climbJumpSubscription;
-  platform::Ref<ClimbJump> m_subscribedJump;
+  ClimbJumpEndListener m_climbJumpEnd;
 };
 
 }  // namespace game
