@@ -67,13 +67,10 @@ int RunScene(platform::World& world, const Options& options, GameWindow* window,
 
 }  // namespace
 
-int RunGame(const Options& options) {
-  if (options.solveStage != 0 && !options.validate) return RunSolve(options);
-  if (options.graphStage != 0) return RunGraph(options);
-  platform::World world({.seed = options.seed});
-  auto& log = world.GetLog();
-  // A play run's output is its log, on stdout; otherwise the log goes to stderr.
-  const bool playing = !options.playScript.empty();
+namespace {
+
+/// A play run's output is its log, on stdout; otherwise the log goes to stderr.
+void RouteLog(platform::Log& log, bool playing) {
   if (playing) {
     log.SetListener([](const platform::LogEntry& e) {
       std::printf("[%s] %s\n", platform::ToString(e.level), e.text.c_str());
@@ -82,6 +79,63 @@ int RunGame(const Options& options) {
   } else {
     log.SetEcho(true);
   }
+}
+
+/// A screenshot is drawn offscreen, with or without a display; otherwise a window opens unless
+/// the run is headless. Null with no error: headless, or no display (the run goes on without).
+platform::Result<std::unique_ptr<GameWindow>> OpenWindowFor(platform::World& world, const Options& options,
+                                                            bool playing, bool capture) {
+  if (!capture && options.headless) return std::unique_ptr<GameWindow>();
+  const GameWindow::Mode mode = capture ? GameWindow::Mode::Capture
+                                : playing ? GameWindow::Mode::Watch
+                                          : GameWindow::Mode::Interactive;
+  const std::string font = world.Service<platform::SettingsStore>().GetString(kFontSetting);
+  auto opened = GameWindow::Open(world, mode, font);
+  if (opened) return std::move(opened.Value());
+  if (capture) return platform::MakeError("cannot render the screenshot: " + opened.Message());
+  std::fprintf(stderr, "hakoniwa: %s; running headless\n", opened.Message().c_str());
+  return std::unique_ptr<GameWindow>();
+}
+
+/// Sound comes out of a visible window; everything else keeps the recording backend. Either
+/// may also be written to a WAV file: the recorder that does it is returned (or null).
+platform::WavRecordingBackend* InstallAudio(platform::World& world, const Options& options, bool audible) {
+  std::unique_ptr<platform::AudioBackend> backend;
+  if (audible) {
+    if (auto mixer = platform::MixerAudioBackend::Open()) {
+      backend = std::move(mixer.Value());
+    } else {
+      world.GetLog().Warning("no sound: " + mixer.Message());
+    }
+  }
+  platform::WavRecordingBackend* wav = nullptr;
+  if (!options.audioOut.empty()) {
+    auto recording = std::make_unique<platform::WavRecordingBackend>(
+        std::move(backend), [&world] { return world.GetTime().UnscaledTime(); });
+    wav = recording.get();
+    backend = std::move(recording);
+  }
+  if (backend) world.Service<platform::Audio>().SetBackend(std::move(backend));
+  return wav;
+}
+
+int WriteRecordedSound(platform::WavRecordingBackend& wav, const std::string& file) {
+  if (auto written = wav.WriteWav(file); !written) {
+    std::fprintf(stderr, "hakoniwa: %s\n", written.Message().c_str());
+    return 1;
+  }
+  std::printf("sound written to %s\n", file.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  if (options.solveStage != 0 && !options.validate) return RunSolve(options);
+  if (options.graphStage != 0) return RunGraph(options);
+  platform::World world({.seed = options.seed});
+  const bool playing = !options.playScript.empty();
+  RouteLog(world.GetLog(), playing);
 
   // The controllers are read while the content is prepared, not when a stage first needs them.
   if (auto prepared = PrepareWorld(world, options.contentDir, std::make_shared<platform::AssetLibrary>()); !prepared) {
@@ -94,57 +148,22 @@ int RunGame(const Options& options) {
     return 1;
   }
 
-  // A screenshot is drawn offscreen, with or without a display; otherwise a window opens
-  // unless the run is headless.
   const bool capture = !options.screenshot.empty();
-  std::unique_ptr<GameWindow> window;
-  if (capture || !options.headless) {
-    const GameWindow::Mode mode = capture ? GameWindow::Mode::Capture
-                                  : playing ? GameWindow::Mode::Watch
-                                            : GameWindow::Mode::Interactive;
-    const std::string font = world.Service<platform::SettingsStore>().GetString(kFontSetting);
-    auto opened = GameWindow::Open(world, mode, font);
-    if (opened) {
-      window = std::move(opened.Value());
-    } else if (capture) {
-      std::fprintf(stderr, "hakoniwa: cannot render the screenshot: %s\n", opened.Message().c_str());
-      return 1;
-    } else {
-      std::fprintf(stderr, "hakoniwa: %s; running headless\n", opened.Message().c_str());
-    }
+  auto opened = OpenWindowFor(world, options, playing, capture);
+  if (!opened) {
+    std::fprintf(stderr, "hakoniwa: %s\n", opened.Message().c_str());
+    return 1;
   }
+  std::unique_ptr<GameWindow> window = std::move(opened.Value());
   const bool interactive = window && !capture && !playing;
   // Fixed-step runs read a wall clock that follows their frames, so a timed match plays the
   // same however fast the frames are computed.
   if (options.clock == ClockMode::Frames || (options.clock == ClockMode::Auto && !interactive)) {
     world.Service<FrameClock>();
   }
-  // Sound comes out of a visible window; everything else keeps the recording backend. Either
-  // may also be written to a WAV file.
-  std::unique_ptr<platform::AudioBackend> backend;
-  if (window && !capture) {
-    if (auto mixer = platform::MixerAudioBackend::Open()) {
-      backend = std::move(mixer.Value());
-    } else {
-      log.Warning("no sound: " + mixer.Message());
-    }
-  }
-  platform::WavRecordingBackend* wav = nullptr;
-  if (!options.audioOut.empty()) {
-    auto recording = std::make_unique<platform::WavRecordingBackend>(
-        std::move(backend), [&world] { return world.GetTime().UnscaledTime(); });
-    wav = recording.get();
-    backend = std::move(recording);
-  }
-  if (backend) world.Service<platform::Audio>().SetBackend(std::move(backend));
+  platform::WavRecordingBackend* wav = InstallAudio(world, options, window && !capture);
   const int code = RunScene(world, options, window.get(), capture, interactive);
-  if (wav) {
-    if (auto written = wav->WriteWav(options.audioOut); !written) {
-      std::fprintf(stderr, "hakoniwa: %s\n", written.Message().c_str());
-      return 1;
-    }
-    std::printf("sound written to %s\n", options.audioOut.c_str());
-  }
+  if (wav && WriteRecordedSound(*wav, options.audioOut) != 0) return 1;
   return code;
 }
 
