@@ -23,6 +23,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+/// A browser page must hand control back after each frame, so nothing runs frames in one go there.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFramesHandBack = true;
+#else
+constexpr bool kFramesHandBack = false;
+#endif
 /// Frames a headless run lasts when neither --frames nor a play script bounds it.
 constexpr int kDefaultHeadlessFrames = 600;
 constexpr const char* kDefaultScene = "Main";
@@ -50,6 +56,18 @@ int Validate(platform::World& world, const Options& options) {
 platform::Result<void> OpenSettings(platform::World& world, const Options& options) {
   const fs::path dir = options.dataDir.empty() ? platform::SettingsStore::DefaultDataDirectory() : fs::path(options.dataDir);
   return world.Service<platform::SettingsStore>().Open(dir / "settings.json");
+}
+
+/// Print a play script's outcome; true when it passed.
+bool ReportPlay(const platform::World& world, const PlayScript& script, const std::string& failure) {
+  if (!failure.empty()) {
+    std::printf("FAILED %s\n", failure.c_str());
+  } else {
+    std::printf("PASSED %s (%zu steps, %lld frames)\n", script.file.c_str(), script.steps.size(),
+                static_cast<long long>(world.GetTime().FrameCount()));
+  }
+  std::fflush(stdout);
+  return failure.empty();
 }
 
 int WriteScreenshot(const GameWindow& window, const std::string& file) {
@@ -193,14 +211,16 @@ int RunScene(platform::World& world, const Options& options, GameWindow* window,
     return 1;
   }
 
+  if (script && window && !capture && kFramesHandBack) {
+    // The browser runs the frames: the script goes on one frame per frame shown and reports at
+    // its end. RunScripted does not return here, so `run` lives as long as the page.
+    PlayRun run(world, *script, kFrameSeconds);
+    window->RunScripted(run, [&run, &world, &script] { ReportPlay(world, *script, run.Failed() ? run.Failure() : ""); });
+    return 0;
+  }
   if (script) {
     auto result = RunPlayScript(world, *script, kFrameSeconds);
-    if (!result) {
-      std::printf("FAILED %s\n", result.Message().c_str());
-      return 1;
-    }
-    std::printf("PASSED %s (%zu steps, %lld frames)\n", script->file.c_str(), script->steps.size(),
-                static_cast<long long>(world.GetTime().FrameCount()));
+    if (!ReportPlay(world, *script, result ? "" : result.Message())) return 1;
     if (options.frames) world.StepFrames(*options.frames, kFrameSeconds);
     return capture ? WriteScreenshot(*window, options.screenshot) : 0;
   }

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/DebugOverlay.h"
 #include "platform/core/Application.h"
 #include "platform/core/World.h"
@@ -83,34 +87,80 @@ bool GameWindow::Pump(std::vector<WindowEvent>& events) {
 }
 
 void GameWindow::RunInteractive(int frames) {
+  m_framesLeft = frames;
+  m_last = Clock::now();
+  RunLoop([this] { return InteractiveFrame(); });
+}
+
+void GameWindow::RunScripted(PlayRun& run, std::function<void()> finished) {
+  RunLoop([this, &run, finished = std::move(finished)] {
+    std::vector<WindowEvent> events;
+    const bool open = Pump(events);
+    if (open && run.Advance()) return true;
+    finished();
+    return false;
+  });
+}
+
+void GameWindow::RunLoop(std::function<bool()> frame) {
+#ifdef __EMSCRIPTEN__
+  // A page must hand control back to the browser after each frame: the browser calls the frame
+  // at its display's rate. This call does not return; the caller's objects stay alive.
+  m_frame = std::move(frame);
+  emscripten_set_main_loop_arg(
+      [](void* self) {
+        auto* window = static_cast<GameWindow*>(self);
+        const double start = emscripten_get_now();
+        if (!window->m_frame()) emscripten_cancel_main_loop();
+        window->ReportFrameTimes(emscripten_get_now() - start);
+      },
+      this, 0, true);
+#else
+  while (frame()) {
+  }
+#endif
+}
+
+void GameWindow::ReportFrameTimes(double milliseconds) {
+  // The page's own figures: when the first picture was up (milliseconds since the page started
+  // loading), then the mean time a frame takes to compute and draw, every few seconds.
+  ++m_framesTimed;
+  m_frameWork += milliseconds;
+#ifdef __EMSCRIPTEN__
+  if (m_framesTimed == 1) std::printf("first frame at %.0f ms\n", emscripten_get_now());
+#endif
+  if (m_framesTimed % kFramesPerReport == 0) {
+    std::printf("frame time %.2f ms (mean of %d frames)\n", m_frameWork / kFramesPerReport, kFramesPerReport);
+    m_frameWork = 0.0;
+  }
+  std::fflush(stdout);
+}
+
+bool GameWindow::InteractiveFrame() {
   auto& application = m_world->Service<platform::Application>();
   auto& input = m_world->Service<platform::Input>();
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last = Clock::now();
+  if (m_framesLeft == 0) return false;
   std::vector<WindowEvent> events;
-  for (int frame = 0; frames < 0 || frame < frames; ++frame) {
-    events.clear();
-    if (application.IsPaused()) {
-      m_window->WaitEvents(100, events);
-    }
-    if (!Pump(events)) break;
-    for (const WindowEvent& event : events) {
-      if (event.kind == WindowEvent::Kind::KeyDown && event.key == platform::Key::F3) m_showOverlay = !m_showOverlay;
-      ReturnToMenuOnEscape(*m_world, event);
-      m_bridge.Apply(event);
-    }
-    const Clock::time_point now = Clock::now();
-    const double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    if (application.IsPaused()) {
-      --frame;  // a minimised window runs no frames
-      continue;
-    }
-    m_frameSeconds += (seconds - m_frameSeconds) * 0.1;
-    m_window->SetCursorLocked(input.CursorLock() == platform::CursorLockMode::Locked);
-    m_window->SetCursorVisible(input.CursorVisible());
-    m_world->Step(static_cast<float>(seconds));
+#ifndef __EMSCRIPTEN__
+  // A browser stops calling the frames of a hidden page by itself.
+  if (application.IsPaused()) m_window->WaitEvents(100, events);
+#endif
+  if (!Pump(events)) return false;
+  for (const WindowEvent& event : events) {
+    if (event.kind == WindowEvent::Kind::KeyDown && event.key == platform::Key::F3) m_showOverlay = !m_showOverlay;
+    ReturnToMenuOnEscape(*m_world, event);
+    m_bridge.Apply(event);
   }
+  const Clock::time_point now = Clock::now();
+  const double seconds = std::chrono::duration<double>(now - m_last).count();
+  m_last = now;
+  if (application.IsPaused()) return true;  // a minimised window runs no frames
+  m_frameSeconds += (seconds - m_frameSeconds) * 0.1;
+  m_window->SetCursorLocked(input.CursorLock() == platform::CursorLockMode::Locked);
+  m_window->SetCursorVisible(input.CursorVisible());
+  m_world->Step(static_cast<float>(seconds));
+  if (m_framesLeft > 0) --m_framesLeft;
+  return true;
 }
 
 }  // namespace app

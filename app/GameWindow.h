@@ -6,11 +6,14 @@
 //   - Watch: a visible window that shows a play script's run; device input is ignored.
 //   - Capture: an offscreen window of the canvas's size for --screenshot; nothing is shown.
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/PlayScript.h"
 #include "platform/core/Result.h"
 #include "platform/render/InputBridge.h"
 #include "platform/render/Renderer.h"
@@ -42,7 +45,12 @@ class GameWindow {
 
   /// Run frames at the display's rate with real frame times until the window closes or
   /// `frames` frames have run (all when negative). Minimised, the World is paused and idles.
+  /// In a browser this returns at once and the browser runs the frames.
   void RunInteractive(int frames);
+  /// Run a play script one frame per displayed frame (Watch mode in a browser, where the
+  /// script cannot run in one go); `finished` is called when it has ended or the window closed.
+  /// `run` must outlive the frames. In a browser this returns at once.
+  void RunScripted(PlayRun& run, std::function<void()> finished);
   /// Write the last drawn frame (Capture, or any mode before it presents).
   platform::Result<void> WritePng(const std::filesystem::path& file) const { return m_renderer->WritePng(file); }
 
@@ -51,8 +59,16 @@ class GameWindow {
 
  private:
   GameWindow(platform::World& world, Mode mode) : m_world(&world), m_mode(mode), m_bridge(world) {}
+  using Clock = std::chrono::steady_clock;
   void UpdateLetterbox();
   void DrawFrame();
+  /// Call `frame` once per displayed frame until it returns false.
+  void RunLoop(std::function<bool()> frame);
+  /// One frame of RunInteractive; false once it is over.
+  bool InteractiveFrame();
+  /// Log when the first frame was shown and, now and then, the mean frame time (a browser's).
+  void ReportFrameTimes(double milliseconds);
+  static constexpr int kFramesPerReport = 300;
   /// Take the window's events; false once it was closed.
   bool Pump(std::vector<platform::render::WindowEvent>& events);
 
@@ -66,6 +82,11 @@ class GameWindow {
   bool m_showOverlay = false;
   /// Smoothed real frame time, seconds.
   double m_frameSeconds = 1.0 / 60.0;
+  int m_framesLeft = -1;
+  Clock::time_point m_last;
+  int m_framesTimed = 0;
+  double m_frameWork = 0.0;
+  std::function<bool()> m_frame;
 };
 
 }  // namespace app

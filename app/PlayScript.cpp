@@ -466,89 +466,156 @@ Result<void> StartOnStage(platform::World& world, int stage) {
   return {};
 }
 
-Result<void> RunPlayScript(platform::World& world, const PlayScript& script, float frameSeconds) {
-  if (script.stage > 0) {
-    if (auto started = StartOnStage(world, script.stage); !started) return MakeError(script.file + ": " + started.Message());
+PlayRun::PlayRun(platform::World& world, const PlayScript& script, float frameSeconds)
+    : m_world(&world), m_script(&script), m_frameSeconds(frameSeconds) {}
+
+bool PlayRun::Advance() {
+  if (!m_started) {
+    m_started = true;
+    if (m_script->stage > 0) {
+      if (auto started = StartOnStage(*m_world, m_script->stage); !started) {
+        m_failure = m_script->file + ": " + started.Message();
+        return false;
+      }
+    }
+    // The log keeps only its latest lines; the lines the script looks for are watched from the
+    // start, so a long run still finds them.
+    for (const PlayStep& step : m_script->steps) {
+      if (step.kind == PlayStep::Kind::Expect && step.expect.contains("log")) {
+        m_world->GetLog().Watch(step.expect["log"].get<std::string>());
+      }
+    }
   }
-  auto fail = [&](const PlayStep& step, const std::string& why) -> Result<void> {
-    return MakeError(script.file + ": " + step.label + " failed: " + why);
-  };
+  while (!Finished()) {
+    if (m_stepBegun) {
+      if (ContinueStep()) return true;
+    } else {
+      m_stepBegun = true;
+      if (BeginStep()) return true;
+    }
+  }
+  return false;
+}
+
+void PlayRun::EndStep() {
+  m_stepBegun = false;
+  ++m_index;
+}
+
+void PlayRun::Fail(const std::string& why) {
+  const PlayStep& step = m_script->steps[m_index];
+  m_failure = m_script->file + ": " + step.label + " failed: " + why;
+}
+
+bool PlayRun::StepFrame() {
+  m_world->Step(m_frameSeconds);
+  return true;
+}
+
+bool PlayRun::BeginStep() {
+  platform::World& world = *m_world;
+  const PlayStep& step = m_script->steps[m_index];
   auto& input = world.Service<platform::Input>();
-  // The log keeps only its latest lines; the lines the script looks for are watched from the
-  // start, so a long run still finds them.
-  for (const PlayStep& step : script.steps) {
-    if (step.kind == PlayStep::Kind::Expect && step.expect.contains("log")) {
-      world.GetLog().Watch(step.expect["log"].get<std::string>());
+  switch (step.kind) {
+    case PlayStep::Kind::Tap: {
+      auto point = ScreenPoint(world, step.target);
+      if (!point) {
+        Fail(point.Message());
+        return false;
+      }
+      platform::ui::Tap(world, *point);
+      EndStep();
+      return StepFrame();
     }
-  }
-  for (const PlayStep& step : script.steps) {
-    switch (step.kind) {
-      case PlayStep::Kind::Tap: {
-        auto point = ScreenPoint(world, step.target);
-        if (!point) return fail(step, point.Message());
-        platform::ui::Tap(world, *point);
-        world.Step(frameSeconds);
-        break;
+    case PlayStep::Kind::Drag: {
+      auto from = ScreenPoint(world, step.target);
+      auto to = from ? ScreenPoint(world, step.dragTo) : from;
+      if (!from || !to) {
+        Fail(!from ? from.Message() : to.Message());
+        return false;
       }
-      case PlayStep::Kind::Drag: {
-        auto from = ScreenPoint(world, step.target);
-        if (!from) return fail(step, from.Message());
-        auto to = ScreenPoint(world, step.dragTo);
-        if (!to) return fail(step, to.Message());
-        platform::ui::Drag(world, *from, *to, step.dragSteps);
-        world.Step(frameSeconds);
-        break;
-      }
-      case PlayStep::Kind::Wait:
-        world.StepSeconds(step.seconds, frameSeconds);
-        break;
-      case PlayStep::Kind::WaitFrames:
-        world.StepFrames(step.frames, frameSeconds);
-        break;
-      case PlayStep::Kind::Button:
-      case PlayStep::Kind::Key: {
-        auto press = [&](bool down) {
-          if (step.kind == PlayStep::Kind::Button) {
-            input.InjectButton(step.name, down);
-          } else {
-            input.InjectKey(*platform::KeyFromName(step.name), down);
-          }
-        };
-        if (step.tapButton) {
-          press(true);
-          press(false);
+      platform::ui::Drag(world, *from, *to, step.dragSteps);
+      EndStep();
+      return StepFrame();
+    }
+    case PlayStep::Kind::Wait:
+      m_until = world.GetTime().TimeSinceStart() + step.seconds - 1e-9;
+      return ContinueStep();
+    case PlayStep::Kind::WaitFrames:
+      m_framesLeft = step.frames;
+      return ContinueStep();
+    case PlayStep::Kind::Button:
+    case PlayStep::Kind::Key: {
+      auto press = [&](bool down) {
+        if (step.kind == PlayStep::Kind::Button) {
+          input.InjectButton(step.name, down);
         } else {
-          press(step.down);
+          input.InjectKey(*platform::KeyFromName(step.name), down);
         }
-        world.Step(frameSeconds);
-        break;
+      };
+      if (step.tapButton) {
+        press(true);
+        press(false);
+      } else {
+        press(step.down);
       }
-      case PlayStep::Kind::Type:
-        world.Service<platform::ui::TextInput>().Type(step.name);
-        world.Step(frameSeconds);
-        break;
-      case PlayStep::Kind::Submit:
-        world.Service<platform::ui::TextInput>().Submit();
-        world.Step(frameSeconds);
-        break;
-      case PlayStep::Kind::Stick:
-        // Held until the next stick step, like a thumb resting on the on-screen stick.
-        input.SetAxis("Horizontal", step.stick.x);
-        input.SetAxis("Vertical", step.stick.y);
-        world.Step(frameSeconds);
-        break;
-      case PlayStep::Kind::Expect: {
-        std::string why = Check(world, step.expect);
-        const double deadline = world.GetTime().TimeSinceStart() + step.seconds;
-        while (!why.empty() && world.GetTime().TimeSinceStart() < deadline) {
-          world.Step(frameSeconds);
-          why = Check(world, step.expect);
-        }
-        if (!why.empty()) return fail(step, "expected " + Describe(step.expect) + ", but " + why);
-        break;
-      }
+      EndStep();
+      return StepFrame();
     }
+    case PlayStep::Kind::Type:
+      world.Service<platform::ui::TextInput>().Type(step.name);
+      EndStep();
+      return StepFrame();
+    case PlayStep::Kind::Submit:
+      world.Service<platform::ui::TextInput>().Submit();
+      EndStep();
+      return StepFrame();
+    case PlayStep::Kind::Stick:
+      // Held until the next stick step, like a thumb resting on the on-screen stick.
+      input.SetAxis("Horizontal", step.stick.x);
+      input.SetAxis("Vertical", step.stick.y);
+      EndStep();
+      return StepFrame();
+    case PlayStep::Kind::Expect:
+      m_until = world.GetTime().TimeSinceStart() + step.seconds;
+      return ContinueStep();
   }
+  return false;
+}
+
+bool PlayRun::ContinueStep() {
+  platform::World& world = *m_world;
+  const PlayStep& step = m_script->steps[m_index];
+  switch (step.kind) {
+    case PlayStep::Kind::Wait:
+      // The same end as World::StepSeconds: frames run while the clock is short of it.
+      if (world.GetTime().TimeSinceStart() < m_until) return StepFrame();
+      break;
+    case PlayStep::Kind::WaitFrames:
+      if (m_framesLeft > 0) {
+        --m_framesLeft;
+        return StepFrame();
+      }
+      break;
+    case PlayStep::Kind::Expect: {
+      const std::string why = Check(world, step.expect);
+      if (why.empty()) break;
+      if (world.GetTime().TimeSinceStart() < m_until) return StepFrame();
+      Fail("expected " + Describe(step.expect) + ", but " + why);
+      return false;
+    }
+    default:
+      break;
+  }
+  EndStep();
+  return false;
+}
+
+Result<void> RunPlayScript(platform::World& world, const PlayScript& script, float frameSeconds) {
+  PlayRun run(world, script, frameSeconds);
+  while (run.Advance()) {
+  }
+  if (run.Failed()) return MakeError(run.Failure());
   return {};
 }
 

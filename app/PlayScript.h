@@ -64,6 +64,42 @@ platform::Result<void> RunPlayScript(platform::World& world, const PlayScript& s
 /// the scene is loaded and before its first frame, so the first stage never shows.
 platform::Result<void> StartOnStage(platform::World& world, int stage);
 
+/// A play script run a frame at a time, for a frame loop that hands control back after each
+/// frame (a browser's). It runs exactly the frames RunPlayScript runs.
+class PlayRun {
+ public:
+  /// `world` and `script` must outlive the run.
+  PlayRun(platform::World& world, const PlayScript& script, float frameSeconds = 1.0f / 60.0f);
+
+  /// Carry the script on through its next frame; false once it has ended (passed or failed),
+  /// after which no frame runs.
+  bool Advance();
+  bool Finished() const { return Failed() || m_index >= m_script->steps.size(); }
+  bool Failed() const { return !m_failure.empty(); }
+  /// Names the step whose expectation failed (or whose target is missing).
+  const std::string& Failure() const { return m_failure; }
+
+ private:
+  /// Start the current step; true when it ran a frame.
+  bool BeginStep();
+  /// Go on with a step that lasts (waits, expectations); true when it ran a frame.
+  bool ContinueStep();
+  void EndStep();
+  void Fail(const std::string& why);
+  bool StepFrame();
+
+  platform::World* m_world;
+  const PlayScript* m_script;
+  float m_frameSeconds;
+  bool m_started = false;
+  size_t m_index = 0;
+  bool m_stepBegun = false;
+  /// Time since start at which the current wait ends or expectation gives up.
+  double m_until = 0.0;
+  int m_framesLeft = 0;
+  std::string m_failure;
+};
+
 /// An object by '/'-path from a root, active or not ("Main/Canvas/Title/Start").
 platform::GameObject* FindByPath(platform::World& world, std::string_view path);
 

@@ -1,9 +1,11 @@
 #include "platform/render/GlResources.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/GlApi.h"
+#include "platform/render/Shaders.h"
 
 namespace platform::render {
 
@@ -14,9 +16,16 @@ void DeleteProgram(unsigned id) { glDeleteProgram(id); }
 
 namespace {
 
+// ES contexts (a browser's WebGL2) name themselves so in their version string.
+bool ContextIsOpenGlEs() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && std::string_view(version).starts_with("OpenGL ES");
+}
+
 Result<unsigned> Compile(GLenum stage, const char* source, const std::string& name) {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {shaders::ShaderPrefix(ContextIsOpenGlEs()), source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

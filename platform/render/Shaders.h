@@ -1,12 +1,19 @@
 #pragma once
-// GLSL 3.30 core sources of the renderer's two programs. Internal to the renderer.
+// Sources of the renderer's two programs, in the GLSL that 3.30 core and ES 3.00 share. Each
+// is compiled after the prefix of the context's language (ShaderPrefix). Internal to the renderer.
 
 namespace platform::render::shaders {
 
+/// The first lines of every shader for a context: the language version and, for ES, the
+/// default precisions (an ES fragment shader has none for floats).
+inline const char* ShaderPrefix(bool openGlEs) {
+  return openGlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                  : "#version 330 core\n";
+}
+
 /// Meshes: per-pixel Lambert from directional (w = 0: xyz is the direction the light travels)
 /// and point lights (w = 1: xyz is the position; colour alpha is the range), plus ambient.
-inline constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
@@ -24,8 +31,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr const char* kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
@@ -63,8 +69,7 @@ void main() {
 )";
 
 /// Everything flat: UI, texts, debug shapes. Texture times vertex colour.
-inline constexpr const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kFlatVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uTransform;
@@ -77,8 +82,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kFlatFragment = R"(#version 330 core
-in vec2 vUv;
+inline constexpr const char* kFlatFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;

@@ -12,6 +12,20 @@ namespace platform::render {
 
 namespace {
 
+// The renderer draws with what GL 3.3 core and GL ES 3.0 share: a browser gives WebGL2, which
+// is ES 3.0; the desktop gives 3.3 core.
+#ifdef __EMSCRIPTEN__
+constexpr int kContextMajor = 3;
+constexpr int kContextMinor = 0;
+constexpr int kContextProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr const char* kContextName = "OpenGL ES 3.0";
+#else
+constexpr int kContextMajor = 3;
+constexpr int kContextMinor = 3;
+constexpr int kContextProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr const char* kContextName = "OpenGL 3.3 core";
+#endif
+
 // SDL's video subsystem, started with the first window and stopped with the last.
 std::shared_ptr<void> AcquireVideo(bool offscreen, std::string& error) {
   if (offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -53,9 +67,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
   if (!video) return MakeError("no video driver: " + error);
 
   SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kContextMajor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kContextMinor);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kContextProfile);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -84,7 +98,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowSettings& settings) {
   if (!window->m_window) return MakeError(std::string("could not open a window: ") + SDL_GetError());
   window->m_context.reset(SDL_GL_CreateContext(window->m_window.get()));
   if (!window->m_context) {
-    return MakeError(std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError());
+    return MakeError(std::string("could not create an ") + kContextName + " context: " + SDL_GetError());
   }
   SDL_GL_MakeCurrent(window->m_window.get(), window->m_context.get());
   // Adaptive sync first, plain sync where the driver has no adaptive mode.

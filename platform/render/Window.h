@@ -1,6 +1,6 @@
 #pragma once
-// Window: the program's SDL2 window with an OpenGL 3.3 core context, and the device events it
-// receives, translated to engine terms (WindowEvent). An offscreen window has no display: it
+// Window: the program's SDL2 window with an OpenGL 3.3 core context (ES 3.0 in a browser),
+// and the device events it receives, translated to engine terms (WindowEvent). An offscreen window has no display: it
 // renders through EGL into a back buffer that is only read (screenshots, tests).
 //
 // SDL's video subsystem is started by Open and stopped with the last window.
@@ -56,7 +56,7 @@ struct WindowEvent {
 class Window {
  public:
   /// Open the window and make its GL context current. Fails with SDL's reason when no video
-  /// driver or no 3.3 core context is available.
+  /// driver or no 3.3 core (browser: ES 3.0) context is available.
   static Result<std::unique_ptr<Window>> Open(const WindowSettings& settings);
   ~Window();
   Window(const Window&) = delete;

@@ -18,7 +18,20 @@
 // after the first wait.
 
 #include <concepts>
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Older standard libraries (the browser build's) ship the coroutine support as a technical
+// specification; the names are the same, so they are brought into std.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <exception>
 #include <functional>
 #include <type_traits>

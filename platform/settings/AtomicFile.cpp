@@ -10,6 +10,10 @@
 #include <fstream>
 #include <random>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -87,6 +91,13 @@ Result<void> WriteFileAtomically(const fs::path& path, std::string_view contents
       ::close(dir);
     }
   }
+#ifdef __EMSCRIPTEN__
+  // A page's files live in memory; the page copies them to the browser's lasting storage
+  // (web/pre.js), so the write survives a reload.
+  EM_ASM({
+    if (Module.persistData) Module.persistData();
+  });
+#endif
   return {};
 }
 
