@@ -25,6 +25,8 @@ std::string UsageText() {
          "  --data-dir DIR    where settings are stored (default: the user's data folder)\n"
          "  --seed N          seed of the random generator (default: 0)\n"
          "  --play FILE       run a play script; exits non-zero when an expectation fails\n"
+         "  --play-speed N    a play script in a browser page runs N frames per frame shown\n"
+         "                    (only the last one drawn; default: 1)\n"
          "  --screenshot FILE write the last frame to a PNG (with --frames)\n"
          "  --audio-out FILE  write everything the run plays, by game time, to a WAV file\n"
          "  --clock system|frames  wall clock: the machine's, or one that advances with the frames\n"
@@ -118,6 +120,14 @@ platform::Result<Options> ParseCommandLine(const std::vector<std::string>& args)
         return platform::MakeError("--frames needs a whole number >= 0, got '" + v.Value() + "'");
       }
       o.frames = n;
+    } else if (a == "--play-speed") {
+      auto v = value("a number of frames");
+      if (!v) return platform::MakeError(v.Message());
+      int n = 0;
+      if (!ParseNumber(v.Value(), n) || n < 1) {
+        return platform::MakeError("--play-speed needs a whole number >= 1, got '" + v.Value() + "'");
+      }
+      o.playSpeed = n;
     } else if (a == "--seed") {
       auto v = value("a number");
       if (!v) return platform::MakeError(v.Message());

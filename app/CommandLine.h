@@ -26,6 +26,8 @@ struct Options {
   uint64_t seed = 0;
   bool validate = false;
   std::string playScript;
+  /// Frames of a play script per frame shown, in a browser page (GameWindow::RunScripted).
+  int playSpeed = 1;
   std::string screenshot;
   std::string audioOut;         ///< WAV file that receives everything the run plays; empty: none
   ClockMode clock = ClockMode::Auto;

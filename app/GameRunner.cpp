@@ -215,7 +215,7 @@ int RunScene(platform::World& world, const Options& options, GameWindow* window,
     // The browser runs the frames: the script goes on one frame per frame shown and reports at
     // its end. RunScripted does not return here, so `run` lives as long as the page.
     PlayRun run(world, *script, kFrameSeconds);
-    window->RunScripted(run, [&run, &world, &script] { ReportPlay(world, *script, run.Failed() ? run.Failure() : ""); });
+    window->RunScripted(run, options.playSpeed, [&run, &world, &script] { ReportPlay(world, *script, run.Failed() ? run.Failure() : ""); });
     return 0;
   }
   if (script) {

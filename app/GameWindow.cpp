@@ -59,7 +59,7 @@ void GameWindow::UpdateLetterbox() {
 }
 
 void GameWindow::DrawFrame() {
-  if (m_closed) return;
+  if (m_closed || m_skipDraw) return;
   if (m_mode == Mode::Interactive) {
     char corner[64];
     std::snprintf(corner, sizeof(corner), "%.1f ms  %.0f fps", m_frameSeconds * 1000.0,
@@ -92,11 +92,19 @@ void GameWindow::RunInteractive(int frames) {
   RunLoop([this] { return InteractiveFrame(); });
 }
 
-void GameWindow::RunScripted(PlayRun& run, std::function<void()> finished) {
-  RunLoop([this, &run, finished = std::move(finished)] {
+void GameWindow::RunScripted(PlayRun& run, int speed, std::function<void()> finished) {
+  RunLoop([this, &run, speed, finished = std::move(finished)] {
     std::vector<WindowEvent> events;
     const bool open = Pump(events);
-    if (open && run.Advance()) return true;
+    // Touches and clicks reach the game too, so a page's test can touch it while a script waits.
+    for (const WindowEvent& event : events) m_bridge.Apply(event);
+    bool going = open;
+    for (int i = 0; going && i < speed; ++i) {
+      m_skipDraw = i + 1 < speed;
+      going = run.Advance();
+    }
+    m_skipDraw = false;
+    if (going) return true;
     finished();
     return false;
   });

@@ -47,10 +47,11 @@ class GameWindow {
   /// `frames` frames have run (all when negative). Minimised, the World is paused and idles.
   /// In a browser this returns at once and the browser runs the frames.
   void RunInteractive(int frames);
-  /// Run a play script one frame per displayed frame (Watch mode in a browser, where the
-  /// script cannot run in one go); `finished` is called when it has ended or the window closed.
-  /// `run` must outlive the frames. In a browser this returns at once.
-  void RunScripted(PlayRun& run, std::function<void()> finished);
+  /// Run a play script `speed` frames per displayed frame (a browser's, where a script cannot
+  /// run in one go), drawing the last; the window's touches and clicks reach the game meanwhile. `finished` is called
+  /// when the script has ended or the window closed. `run` must outlive the frames. In a
+  /// browser this returns at once.
+  void RunScripted(PlayRun& run, int speed, std::function<void()> finished);
   /// Write the last drawn frame (Capture, or any mode before it presents).
   platform::Result<void> WritePng(const std::filesystem::path& file) const { return m_renderer->WritePng(file); }
 
@@ -68,7 +69,7 @@ class GameWindow {
   bool InteractiveFrame();
   /// Log when the first frame was shown and, now and then, the mean frame time (a browser's).
   void ReportFrameTimes(double milliseconds);
-  static constexpr int kFramesPerReport = 300;
+  static constexpr int kFramesPerReport = 120;
   /// Take the window's events; false once it was closed.
   bool Pump(std::vector<platform::render::WindowEvent>& events);
 
@@ -79,6 +80,8 @@ class GameWindow {
   platform::render::InputBridge m_bridge;
   platform::render::Letterbox m_letterbox;
   bool m_closed = false;
+  /// Frames run but not shown (a fast play script) are not drawn.
+  bool m_skipDraw = false;
   bool m_showOverlay = false;
   /// Smoothed real frame time, seconds.
   double m_frameSeconds = 1.0 / 60.0;

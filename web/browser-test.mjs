@@ -2,7 +2,8 @@
 // 127.0.0.1 and plays through it as a person would, driven over the DevTools protocol:
 //   1. the title: the menu appears; a screenshot must show a real picture
 //   2. stage 1: a play script inside the page clears it and reports through the console
-//   3. the arena: a timed match is played (screenshot during it), which stores a best score
+//   3. a real touch and a real mouse click on the menu's buttons open the scenes they lead to
+//   4. the arena: a timed match is played (screenshot during it), which stores a best score
 //      and a name; after a reload of the page a second script finds both on the start scene
 // Any error the page shows or logs fails the test. Screenshots go to the folder of the site's
 // parent (build/web/browser-test/). Usage: node web/browser-test.mjs SITE-FOLDER
@@ -221,18 +222,66 @@ async function check(name, body) {
 }
 
 let firstFrame = '';
+let shownRate = '';
 await check('the title shows', async () => {
   await load('');
   firstFrame = await waitForLine(/^first frame at /, 120);
-  await sleep(2000);
-  return await screenshot('title') + '; ' + firstFrame;
+  // Frames the page shows per second (the browser's display rate at most).
+  const shown = await evaluate(`new Promise((resolve) => {
+    let frames = 0;
+    const start = performance.now();
+    const count = () => {
+      if (performance.now() - start < 3000) { ++frames; requestAnimationFrame(count); } else resolve(frames / 3);
+    };
+    requestAnimationFrame(count);
+  })`);
+  shownRate = `${shown.toFixed(0)} frames shown per second on the menu`;
+  return await screenshot('title') + '; ' + firstFrame + '; ' + shownRate;
 });
+// Where a point of the canvas's 640 x 1136 reference picture (from its top-left) is on the
+// page: the game letterboxes the picture into the page like a window.
+async function pagePoint(x, y) {
+  const [w, h] = await evaluate('[innerWidth, innerHeight]');
+  const scale = Math.min(w / 640, h / 1136);
+  return { x: (w - 640 * scale) / 2 + x * scale, y: (h - 1136 * scale) / 2 + y * scale };
+}
+// The menu's buttons (content/scenes/Menu.json): centred, 300 and 170 above the bottom.
+const stageButton = [320, 1136 - 300];
+const arenaButton = [320, 1136 - 170];
+
+async function whileScriptWaits(script, act) {
+  await load('?play=' + script);
+  await waitForLine(/^first frame at /, 120);
+  await sleep(1000);
+  await act();
+  const outcome = await waitForLine(/^(PASSED|FAILED) /, 120);
+  if (outcome.startsWith('FAILED')) throw new Error(outcome);
+  return outcome;
+}
+await check('a touch reaches the game: the arena button opens the arena', async () =>
+  whileScriptWaits('plays/browser/touch-arena.json', async () => {
+    const p = await pagePoint(...arenaButton);
+    await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y }] });
+    await sleep(150);
+    await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page('Emulation.setTouchEmulationEnabled', { enabled: false });
+  }));
+await check('a mouse click reaches the game: the stage button opens stage 1', async () =>
+  whileScriptWaits('plays/browser/click-stage.json', async () => {
+    const p = await pagePoint(...stageButton);
+    const mouse = { x: p.x, y: p.y, button: 'left', clickCount: 1 };
+    await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: p.x, y: p.y });
+    await page('Input.dispatchMouseEvent', { type: 'mousePressed', ...mouse });
+    await sleep(150);
+    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...mouse });
+  }));
 await check('stage 1 is cleared by a play script inside the page', async () =>
   playScript('plays/stage1-clear.json', 600));
 await check('an arena match stores the best score and the name, which survive a reload', async () => {
-  await load('?play=plays/arena-match.json');
+  await load('?play=plays/arena-match.json&speed=4');
   await waitForLine(/^first frame at /, 120);
-  await sleep(8000);
+  await sleep(4000);
   const picture = await screenshot('arena');
   const outcome = await waitForLine(/^(PASSED|FAILED) /, 900);
   collectFrameTimes();
@@ -255,13 +304,18 @@ for (const name of ['hakoniwa.wasm', 'hakoniwa.data', 'hakoniwa.js', 'index.html
 if (frameTimes.length) {
   const mean = frameTimes.reduce((a, b) => a + b, 0) / frameTimes.length;
   console.log(`frame time in the page: mean ${mean.toFixed(2)} ms, worst report ${Math.max(...frameTimes).toFixed(2)} ms` +
-    ` (${frameTimes.length} reports of 300 frames)`);
+    ` (${frameTimes.length} reports of 120 frames)`);
 }
 if (firstFrame) console.log(firstFrame + ' (after the page started loading)');
+if (shownRate) console.log(shownRate);
 
-chromium.kill();
+if (chromium.exitCode === null) {
+  const ended = new Promise((resolve) => chromium.once('exit', resolve));
+  chromium.kill();
+  await ended;
+}
 server.close();
-fs.rmSync(profile, { recursive: true, force: true });
+fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
 const passed = results.filter(Boolean).length;
 console.log(`browser: ${passed} passed, ${results.length - passed} failed`);
 if (passed !== results.length && browserLog) console.log('chromium said:\n' + browserLog.slice(-3000));

@@ -5,12 +5,14 @@
 //   index.html?scene=NAME                another first scene
 //   index.html?play=plays/FILE.json      a play script, one frame per frame shown; its outcome
 //                                        ("PASSED ..." or "FAILED ...") goes to the console
+//   index.html?play=...&speed=N          the script runs N frames per frame shown
 
 (function () {
   var query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
   var args = ['--content', '/content', '--data-dir', '/data'];
   if (query.get('scene')) args.push('--scene', query.get('scene'));
   if (query.get('play')) args.push('--play', '/content/' + query.get('play'));
+  if (query.get('speed')) args.push('--play-speed', query.get('speed'));
   if (query.get('seed')) args.push('--seed', query.get('seed'));
   Module['arguments'] = args;
 

@@ -8,7 +8,8 @@ namespace {
 
 TEST(CommandLineTest, ReadsEveryOption) {
   auto o = ParseCommandLine({"--scene", "Playground", "--headless", "--frames", "30", "--content", "c",
-                             "--data-dir", "d", "--seed", "42", "--play", "p.json", "--validate", "--audio-out", "run.wav"});
+                             "--data-dir", "d", "--seed", "42", "--play", "p.json", "--play-speed", "4", "--validate",
+                             "--audio-out", "run.wav"});
   ASSERT_TRUE(o.Ok()) << o.Message();
   EXPECT_EQ(o->scene, "Playground");
   EXPECT_TRUE(o->headless);
@@ -17,6 +18,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o->dataDir, "d");
   EXPECT_EQ(o->seed, 42u);
   EXPECT_EQ(o->playScript, "p.json");
+  EXPECT_EQ(o->playSpeed, 4);
   EXPECT_TRUE(o->validate);
   EXPECT_EQ(o->audioOut, "run.wav");
 }
@@ -39,6 +41,7 @@ TEST(CommandLineTest, BadInputGetsAClearError) {
       {{"--frames", "-3"}, "whole number >= 0"},
       {{"--frames", "ten"}, "got 'ten'"},
       {{"--seed", "1x"}, "--seed"},
+      {{"--play-speed", "0"}, "whole number >= 1"},
       {{"--scene", "--headless"}, "needs a scene name"},
       {{"--fly"}, "unknown option '--fly'"},
       {{"--data-dir", ""}, "--data-dir needs a folder, got an empty name"},
