@@ -37,12 +37,12 @@ struct Outcome {
   std::string ending;
 };
 
-json OutcomeToJson(const Outcome& o) {
+[[maybe_unused]] json OutcomeToJson(const Outcome& o) {
   return {{"action", o.action.ToJson()}, {"steps", o.steps}, {"key", o.key},
           {"status", static_cast<int>(o.status)}, {"ending", o.ending}};
 }
 
-Outcome OutcomeFromJson(const json& j) {
+[[maybe_unused]] Outcome OutcomeFromJson(const json& j) {
   Outcome o;
   o.action = StageAction::FromJson(j.at("action"));
   o.steps = j.at("steps");
@@ -328,7 +328,7 @@ class StageSearch {
 }  // namespace
 
 platform::Result<SolveReport> SolveStage(const std::filesystem::path& contentDir, int stage, const SolveLimits& limits,
-                                         SolveStrategy strategy, const SolveProgress& progress) {
+                                         [[maybe_unused]] SolveStrategy strategy, const SolveProgress& progress) {
   using Clock = std::chrono::steady_clock;
   const auto began = Clock::now();
   const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };

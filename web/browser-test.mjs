@@ -190,17 +190,18 @@ async function screenshot(name) {
 }
 
 // ------------------------------------------------------------------------ the checks
-const frameTimes = [];
-function collectFrameTimes() {
+// The page's own reports of the time a frame takes to compute and draw, by what was on screen.
+const frameTimes = {};
+function collectFrameTimes(what) {
   for (const l of lines) {
     const m = /^frame time ([\d.]+) ms/.exec(l);
-    if (m) frameTimes.push(Number(m[1]));
+    if (m) (frameTimes[what] ||= []).push(Number(m[1]));
   }
 }
 async function playScript(script, seconds) {
   await load('?play=' + script);
   const outcome = await waitForLine(/^(PASSED|FAILED) /, seconds);
-  collectFrameTimes();
+  collectFrameTimes(script);
   if (outcome.startsWith('FAILED')) throw new Error(outcome);
   return outcome;
 }
@@ -236,6 +237,7 @@ await check('the title shows', async () => {
     requestAnimationFrame(count);
   })`);
   shownRate = `${shown.toFixed(0)} frames shown per second on the menu`;
+  collectFrameTimes('the menu');
   return await screenshot('title') + '; ' + firstFrame + '; ' + shownRate;
 });
 // Where a point of the canvas's 640 x 1136 reference picture (from its top-left) is on the
@@ -245,9 +247,10 @@ async function pagePoint(x, y) {
   const scale = Math.min(w / 640, h / 1136);
   return { x: (w - 640 * scale) / 2 + x * scale, y: (h - 1136 * scale) / 2 + y * scale };
 }
-// The menu's buttons (content/scenes/Menu.json): centred, 300 and 170 above the bottom.
-const stageButton = [320, 1136 - 300];
-const arenaButton = [320, 1136 - 170];
+// The menu's first two entries (content/scenes/Menu.json): a list whose top is 448 above the
+// bottom, one line every 98, centred.
+const stageButton = [320, 1136 - 448 + 98 * 0.5];
+const arenaButton = [320, 1136 - 448 + 98 * 1.5];
 
 async function whileScriptWaits(script, act) {
   await load('?play=' + script);
@@ -284,7 +287,7 @@ await check('an arena match stores the best score and the name, which survive a 
   await sleep(4000);
   const picture = await screenshot('arena');
   const outcome = await waitForLine(/^(PASSED|FAILED) /, 900);
-  collectFrameTimes();
+  collectFrameTimes('the arena, 4 frames per frame shown');
   if (outcome.startsWith('FAILED')) throw new Error(outcome);
   const end = Date.now() + 30000;
   while (await evaluate('Module.storageBusy()')) {
@@ -301,10 +304,10 @@ for (const name of ['hakoniwa.wasm', 'hakoniwa.data', 'hakoniwa.js', 'index.html
   const gz = zlib.gzipSync(bytes, { level: 9 }).length;
   console.log(`size ${name}: ${(bytes.length / 1024).toFixed(0)} KiB, gzip ${(gz / 1024).toFixed(0)} KiB`);
 }
-if (frameTimes.length) {
-  const mean = frameTimes.reduce((a, b) => a + b, 0) / frameTimes.length;
-  console.log(`frame time in the page: mean ${mean.toFixed(2)} ms, worst report ${Math.max(...frameTimes).toFixed(2)} ms` +
-    ` (${frameTimes.length} reports of 120 frames)`);
+for (const [what, times] of Object.entries(frameTimes)) {
+  const mean = times.reduce((a, b) => a + b, 0) / times.length;
+  console.log(`frame time, ${what}: mean ${mean.toFixed(2)} ms, worst ${Math.max(...times).toFixed(2)} ms` +
+    ` (${times.length} reports of 120 frames)`);
 }
 if (firstFrame) console.log(firstFrame + ' (after the page started loading)');
 if (shownRate) console.log(shownRate);
