@@ -61,10 +61,24 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
 }
 
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+namespace {
+
+/// The critically damped spring both SmoothDamps follow: its stiffness and the decay of one
+/// step (a polynomial fit of exp(-omega * dt)).
+struct Spring {
+  float omega;
+  float decay;
+};
+Spring SpringFor(float smoothTime, float deltaTime) {
   const float omega = 2.0f / std::max(1e-4f, smoothTime);
   const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  return {omega, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+}
+
+}  // namespace
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+  const auto [omega, decay] = SpringFor(smoothTime, deltaTime);
   const float change = current - target;
   const float temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;
@@ -77,9 +91,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime) {
-  const float omega = 2.0f / std::max(1e-4f, smoothTime);
-  const float x = omega * deltaTime;
-  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const auto [omega, decay] = SpringFor(smoothTime, deltaTime);
   const Vec3 change = current - target;
   const Vec3 temp = (velocity + omega * change) * deltaTime;
   velocity = (velocity - omega * temp) * decay;

@@ -21,8 +21,8 @@
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
-// Older standard libraries (the browser build's) ship the coroutine support as a technical
-// specification; the names are the same, so they are brought into std.
+// Older standard libraries (the browser build's) ship the coroutine support only under
+// std::experimental; the names are the same, so they are brought into std.
 #include <experimental/coroutine>
 namespace std {
 using std::experimental::coroutine_handle;

@@ -14,7 +14,7 @@ class StageRules : public MainScene {
  protected:
   /// Step `seconds` frame by frame: `before` and `after` never show in the same frame, and
   /// `after` does take `before`'s place.
-  void WatchChange(const char* before, const char* after, double seconds) {
+  void ExpectCleanChange(const char* before, const char* after, double seconds) {
     bool changed = false;
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
       Frames(1);
@@ -182,20 +182,20 @@ TEST_F(StageRules, Stage1NeverShowsAnObjectTwiceWhileItChanges) {
   Tap("Painting");
   Wait(0.6);
   Tap("Painting");
-  WatchChange("Painting", "Note/PaintingFallen", 1.5);
+  ExpectCleanChange("Painting", "Note/PaintingFallen", 1.5);
   Tap("Vase");
   Tap("Coin");
   ClosePopup();
   Tap("Vase");
-  WatchChange("Vase", "Shards", 2.0);
+  ExpectCleanChange("Vase", "Shards", 2.0);
 }
 
 TEST_F(StageRules, Stage2NeverShowsAnObjectTwiceWhileItChanges) {
   StartStage(2);
   Tap("FishTank");
-  WatchChange("Hint", "Hint2", 2.0);
+  ExpectCleanChange("Hint", "Hint2", 2.0);
   Tap("Lion");
-  WatchChange("Lion/Sleeping", "Lion/Angry", 3.0);
+  ExpectCleanChange("Lion/Sleeping", "Lion/Angry", 3.0);
 }
 
 TEST_F(StageRules, RetryRebuildsTheStageFromItsTemplate) {
