@@ -38,7 +38,14 @@ void MobileJoystick::Deflect(const platform::Vec2& screen) {
   PlaceHandle(targetPoint * half * m_MoveRange);
 }
 
+void MobileJoystick::OnPointerDown(const platform::ui::PointerEventData& e) {
+  m_held = true;
+  Deflect(e.position);
+}
+
 void MobileJoystick::OnPointerUp(const platform::ui::PointerEventData& /*e*/) {
+  m_held = false;
+  m_releaseOwed = true;
   targetPoint = {0.0f, 0.0f};
   PlaceHandle({0.0f, 0.0f});
 }
@@ -49,7 +56,8 @@ void MobileJoystick::PlaceHandle(const platform::Vec2& position) {
 
 void MobileJoystick::Update() {
   CharacterInputManager* manager = m_InputManager.Get();
-  if (!manager) return;
+  if (!manager || (!m_held && !m_releaseOwed)) return;
+  m_releaseOwed = false;
   float x = std::clamp(targetPoint.x, -1.0f, 1.0f);
   float y = std::clamp(targetPoint.y, -1.0f, 1.0f);
   if (InvertX) x = -x;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "character/CharacterInputManager.h"
 #include "character/MobileButton.h"
 #include "character/MobileInputController.h"
 #include "character/MobileJoystick.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerDispatcher.h"
@@ -23,6 +25,16 @@ using platform::Vec3;
 namespace {
 
 const platform::Color kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+// Reads the move vector in its frame hook, as the climbing abilities do.
+class MoveReader final : public platform::Behaviour {
+ public:
+  game::CharacterInputManager* manager = nullptr;
+  Vec3 seen{0.0f};
+
+ protected:
+  void Update() override { seen = manager->Move(); }
+};
 
 class MobileControlsTest : public logictest::LogicFixture {
  protected:
@@ -162,6 +174,38 @@ TEST_F(MobileControlsTest, ACameraStickDrivesTheScrollViewWithItsInversions) {
   Frames(1);
   EXPECT_EQ(manager->ScrollView(), Vec2(0.5f, -0.5f));
   EXPECT_EQ(manager->Move(), Vec3(0.0f));
+}
+
+// A steered character's keyboard writes the move vector after the frame hooks; a stick no thumb
+// rests on must not zero it in between, or an ability reading it in its frame hook (created
+// after the stick, so run after it) never sees the keyboard's input. Held, the stick steers;
+// released, it gives one (0, 0) and leaves the vector to the keyboard again.
+TEST_F(MobileControlsTest, AnUntouchedStickLeavesTheMoveVectorToTheKeyboard) {
+  game::MobileJoystick& stick = MakeStick();
+  manager->manualUpdate = false;
+  auto& reader = world().CreateObject("Reader").AddComponent<MoveReader>();
+  reader.manager = manager;
+  platform::Input& input = world().Service<platform::Input>();
+  Frames(1);
+  ASSERT_TRUE(stick.m_InputManager);
+
+  input.SetAxis("Vertical", 1.0f);
+  Frames(2);
+  EXPECT_EQ(reader.seen, Vec3(0, 1, 0)) << "the keyboard's forward reaches the frame hooks";
+  input.SetAxis("Vertical", 0.0f);
+  Frames(1);
+
+  const Vec2 centre = StickCentre();
+  pointer().Down(centre + Vec2(50, 0));
+  Frames(1);
+  EXPECT_EQ(reader.seen, Vec3(0.5f, 0, 0)) << "a held stick steers";
+  pointer().Up(centre);
+  Frames(1);
+  EXPECT_EQ(manager->Move(), Vec3(0.0f)) << "released: centred";
+
+  input.SetAxis("Vertical", -1.0f);
+  Frames(2);
+  EXPECT_EQ(reader.seen, Vec3(0, -1, 0)) << "and the keyboard steers again";
 }
 
 }  // namespace
