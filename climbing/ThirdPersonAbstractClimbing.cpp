@@ -4,6 +4,7 @@
 
 #include "character/CastAhead.h"
 #include "character/ThirdPersonSystem.h"
+#include "climbing/LadderAbility.h"
 #include "climbing/LedgeGeometry.h"
 #include "platform/graphics/DebugDraw.h"
 #include "platform/core/Transform.h"
@@ -32,7 +33,12 @@ bool SameHitObject(const RaycastHit& a, const RaycastHit& b) {
 
 // --- Set-up and properties --------------------------------------------------------------------
 
-void ThirdPersonAbstractClimbing::Awake() { characterOffset = m_CharacterOffsetFromLedge; }
+void ThirdPersonAbstractClimbing::Awake() {
+  // The ledge search refuses walls next to the ladders the character climbs, whatever layers
+  // those are on.
+  if (const LadderAbility* ladder = GetGameObject().GetComponent<LadderAbility>()) m_LadderMask = ladder->m_LadderMask;
+  characterOffset = m_CharacterOffsetFromLedge;
+}
 
 Vec3 ThirdPersonAbstractClimbing::GrabPosition() const {
   const platform::Transform& self = GetTransform();

@@ -69,7 +69,8 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   platform::Ref<platform::GameObject> hitReference;
   /// The pose offset in use; derived abilities may switch it.
   platform::Vec3 characterOffset{0.0f};
-  /// Ladder layers: a wall hit next to a ladder is not a ledge.
+  /// Ladder layers: a wall hit next to a ladder is not a ledge. Taken from the character's
+  /// LadderAbility at creation when it has one.
   int32_t m_LadderMask = 1048576;
 
   // The smooth move into the pose.
@@ -125,7 +126,8 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   void UpdateCharPosition();
 
  protected:
-  /// Creation set-up: the pose offset in use starts as the configured one.
+  /// Creation set-up: the ladder layers of the character's LadderAbility, if any; the pose
+  /// offset in use starts as the configured one.
   void Awake() override;
 
   /// The search end height E (lowered by the fall speed when configured).

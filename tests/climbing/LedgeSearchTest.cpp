@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "climbing/LadderAbility.h"
+#include "platform/content/Resources.h"
 #include "tests/climbing/ClimbFixture.h"
 
 namespace climbtest {
@@ -131,6 +133,30 @@ TEST_F(LedgeSearch, RoomAboveTheLedge) {
   Step();
   ASSERT_TRUE(FindsLedgeFrom({0, 1.0f, 0.5f}));
   EXPECT_FALSE(climbing().FreeAboveLedge());
+}
+
+TEST_F(LedgeSearch, TheLaddersRefusedAreThoseTheCharacterClimbs) {
+  // A character whose ladders are on layer 22: its ledge search takes that layer over from its
+  // LadderAbility when it wakes, so layer 20 is a plain wall to it.
+  constexpr int kOtherLadderLayer = 22;
+  platform::GameObject& asleep = world().CreateObject("Asleep");
+  asleep.SetActive(false);
+  auto made = world().Service<platform::Resources>().Instantiate("Prefabs/Character", &asleep.GetTransform(),
+                                                                 {0, 0, -3}, platform::math::Identity());
+  ASSERT_TRUE(made.Ok()) << made.Message();
+  made.Value()->GetComponent<game::LadderAbility>()->m_LadderMask = 1 << kOtherLadderLayer;
+  world().Destroy(character());
+  asleep.SetActive(true);
+  UseCharacter(*made.Value());
+  EXPECT_EQ(climbing().m_LadderMask, 1 << kOtherLadderLayer);
+
+  AddWall("Wall", 1.0f, 2.5f, 3.0f, 1.0f, 0.0f);
+  AddBox("Ladder", {0, 1.5f, 1.02f}, {0.8f, 3, 0.04f}, kOtherLadderLayer);
+  AddWall("Beside", 1.0f, 2.5f, 3.0f, 1.0f, 10.0f);
+  AddBox("Not a ladder", {10, 1.5f, 1.02f}, {0.8f, 3, 0.04f}, kLadderLayer);
+  Step();
+  EXPECT_FALSE(FindsLedgeFrom({0, 1.0f, 0.5f})) << "next to one of its ladders";
+  EXPECT_TRUE(FindsLedgeFrom({10, 1.0f, 0.5f})) << "next to a box on a layer it does not climb";
 }
 
 }  // namespace
