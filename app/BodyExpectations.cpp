@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <typeindex>
 
 #include "app/PlayScript.h"
@@ -9,6 +10,7 @@
 #include "character/ThirdPersonAbility.h"
 #include "character/ThirdPersonSystem.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/HumanoidRig.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/core/World.h"
 
@@ -20,15 +22,13 @@ namespace {
 
 constexpr float kDefaultTolerance = 0.5f;
 constexpr float kHealthEpsilon = 0.01f;
+constexpr float kWeightEpsilon = 0.01f;
 
 // ------------------------------------------------------------------------------------------
 // Shapes: each kind checks its own value and the modifiers that go with it.
 
-std::string PositionShape(const json& value, const json& expect) {
-  if (!value.is_string()) return "'position' needs an object path";
-  if (!expect.contains("near") && !expect.contains("above") && !expect.contains("below")) {
-    return "'position' needs 'near' [x, y, z], 'above' or 'below' (a height)";
-  }
+// 'near' and its 'tolerance', shared by the kinds that place a point.
+std::string NearShape(const json& expect) {
   if (expect.contains("near")) {
     const json& near = expect["near"];
     bool ok = near.is_array() && near.size() == 3;
@@ -39,6 +39,32 @@ std::string PositionShape(const json& value, const json& expect) {
     if (!expect.contains("near")) return "'tolerance' goes with 'near'";
     if (!expect["tolerance"].is_number() || expect["tolerance"].get<double>() < 0) return "'tolerance' needs a distance >= 0";
   }
+  return {};
+}
+
+// A number, or bounds {"atLeast": n, "atMost": n}.
+bool IsNumberOrBounds(const json& value) {
+  if (value.is_number()) return true;
+  if (!value.is_object() || value.empty()) return false;
+  for (const auto& [key, bound] : value.items()) {
+    if ((key != "atLeast" && key != "atMost") || !bound.is_number()) return false;
+  }
+  return true;
+}
+
+bool HoldsNumberOrBounds(const json& value, double now, double epsilon) {
+  if (value.is_number()) return std::abs(now - value.get<double>()) <= epsilon;
+  if (value.contains("atLeast") && now < value["atLeast"].get<double>()) return false;
+  if (value.contains("atMost") && now > value["atMost"].get<double>()) return false;
+  return true;
+}
+
+std::string PositionShape(const json& value, const json& expect) {
+  if (!value.is_string()) return "'position' needs an object path";
+  if (!expect.contains("near") && !expect.contains("above") && !expect.contains("below")) {
+    return "'position' needs 'near' [x, y, z], 'above' or 'below' (a height)";
+  }
+  if (auto problem = NearShape(expect); !problem.empty()) return problem;
   for (const char* key : {"above", "below"}) {
     if (expect.contains(key) && !expect[key].is_number()) return std::string("'") + key + "' needs a height";
   }
@@ -65,14 +91,31 @@ std::string GroundedShape(const json& value, const json&) {
 }
 
 std::string HealthShape(const json& value, const json&) {
-  if (value.is_number()) return {};
-  if (value.is_object() && !value.empty()) {
-    for (const auto& [key, bound] : value.items()) {
-      if ((key != "atLeast" && key != "atMost") || !bound.is_number()) return "'health' bounds are 'atLeast' and 'atMost' numbers";
-    }
-    return {};
-  }
+  if (IsNumberOrBounds(value)) return {};
+  if (value.is_object() && !value.empty()) return "'health' bounds are 'atLeast' and 'atMost' numbers";
   return "'health' needs a number or {\"atLeast\": n, \"atMost\": n}";
+}
+
+constexpr const char* kGoalNames[] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
+
+std::optional<platform::AvatarIKGoal> GoalFromName(const std::string& name) {
+  for (int i = 0; i < platform::kIKGoalCount; ++i) {
+    if (name == kGoalNames[i]) return static_cast<platform::AvatarIKGoal>(i);
+  }
+  return std::nullopt;
+}
+
+std::string IkGoalShape(const json& value, const json& expect) {
+  if (!value.is_string() || !GoalFromName(value.get<std::string>())) {
+    return "'ikGoal' needs LeftHand, RightHand, LeftFoot or RightFoot";
+  }
+  // Both place a point with 'near'; one expectation could not say whose it is.
+  if (expect.contains("position")) return "'ikGoal' and 'position' each take their own 'near': put them in two steps";
+  if (!expect.contains("near") && !expect.contains("weight")) return "'ikGoal' needs 'near' [x, y, z] or 'weight'";
+  if (expect.contains("weight") && !IsNumberOrBounds(expect["weight"])) {
+    return "'weight' needs a number or {\"atLeast\": n, \"atMost\": n}";
+  }
+  return NearShape(expect);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -112,23 +155,28 @@ T* CharacterPart(platform::World& world, const json& expect, const char* what, s
   return part;
 }
 
+// Whether `at` is within 'tolerance' of 'near' (true without a 'near'). An axis given as null
+// is not compared, so [null, 2.5, 6] is the line along x at that height and depth.
+bool IsNear(const platform::Vec3& at, const json& expect) {
+  if (!expect.contains("near")) return true;
+  const json& near = expect["near"];
+  const float tolerance = expect.value("tolerance", kDefaultTolerance);
+  float squared = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (near[static_cast<size_t>(i)].is_null()) continue;
+    const float d = at[i] - near[static_cast<size_t>(i)].get<float>();
+    squared += d * d;
+  }
+  return std::sqrt(squared) <= tolerance;
+}
+
 std::string CheckPosition(platform::World& world, const json& value, const json& expect) {
   const std::string path = value.get<std::string>();
   platform::GameObject* object = FindByPath(world, path);
   if (!object) return "no object at '" + path + "'";
   const platform::Vec3 at = object->GetTransform().Position();
   const std::string where = path + " is at " + Format(at);
-  if (expect.contains("near")) {
-    const json& near = expect["near"];
-    const float tolerance = expect.value("tolerance", kDefaultTolerance);
-    float squared = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-      if (near[static_cast<size_t>(i)].is_null()) continue;
-      const float d = at[i] - near[static_cast<size_t>(i)].get<float>();
-      squared += d * d;
-    }
-    if (std::sqrt(squared) > tolerance) return where;
-  }
+  if (!IsNear(at, expect)) return where;
   if (expect.contains("above") && !(at.y > expect["above"].get<float>())) return where;
   if (expect.contains("below") && !(at.y < expect["below"].get<float>())) return where;
   return {};
@@ -171,14 +219,20 @@ std::string CheckHealth(platform::World& world, const json& value, const json& e
   const auto* health = CharacterPart<game::Health>(world, expect, "Health", why);
   if (!health) return why;
   const double now = health->HealthValue();
-  bool holds = true;
-  if (value.is_number()) {
-    holds = std::abs(now - value.get<double>()) <= kHealthEpsilon;
-  } else {
-    if (value.contains("atLeast")) holds = holds && now >= value["atLeast"].get<double>();
-    if (value.contains("atMost")) holds = holds && now <= value["atMost"].get<double>();
-  }
-  return holds ? "" : "health is " + Number(now);
+  return HoldsNumberOrBounds(value, now, kHealthEpsilon) ? "" : "health is " + Number(now);
+}
+
+// Where the last inverse-kinematics pass put a hand or foot goal, and how strongly it pulls.
+std::string CheckIkGoal(platform::World& world, const json& value, const json& expect) {
+  std::string why;
+  const auto* animator = CharacterPart<platform::Animator>(world, expect, "animator", why);
+  if (!animator) return why;
+  const platform::AvatarIKGoal goal = *GoalFromName(value.get<std::string>());
+  const platform::Vec3 at = animator->GetIKPosition(goal);
+  const float weight = animator->GetIKPositionWeight(goal);
+  const bool holds = IsNear(at, expect) && (!expect.contains("weight") || HoldsNumberOrBounds(expect["weight"], weight, kWeightEpsilon));
+  if (holds) return {};
+  return "the " + value.get<std::string>() + " goal is at " + Format(at) + " with weight " + Number(weight);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -193,7 +247,7 @@ struct BodyKind {
 constexpr BodyKind kKinds[] = {
     {"position", PositionShape, CheckPosition}, {"ability", AbilityShape, CheckAbility},
     {"state", StateShape, CheckState},          {"grounded", GroundedShape, CheckGrounded},
-    {"health", HealthShape, CheckHealth},
+    {"health", HealthShape, CheckHealth},       {"ikGoal", IkGoalShape, CheckIkGoal},
 };
 
 struct Modifier {
@@ -202,8 +256,9 @@ struct Modifier {
 };
 
 const Modifier kModifiers[] = {
-    {"near", {"position"}},  {"tolerance", {"position"}}, {"above", {"position"}},
-    {"below", {"position"}}, {"layer", {"state"}},        {"of", {"ability", "state", "grounded", "health"}},
+    {"near", {"position", "ikGoal"}}, {"tolerance", {"position", "ikGoal"}}, {"above", {"position"}},
+    {"below", {"position"}},          {"layer", {"state"}},                  {"weight", {"ikGoal"}},
+    {"of", {"ability", "state", "grounded", "health", "ikGoal"}},
 };
 
 }  // namespace

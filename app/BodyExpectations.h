@@ -1,7 +1,7 @@
 #pragma once
 // Play-script expectations about a character's body: where an object is, which ability the
 // character runs, what its animator plays, whether it stands on ground, how much health it
-// has. Kept apart from the stage expectations of PlayScript.cpp, which asks here for the keys
+// has, where its hands and feet are pulled. Kept apart from the stage expectations of PlayScript.cpp, which asks here for the keys
 // these kinds own, checks their shape when a script is read and runs them with the others.
 //
 //   {"position": "Character", "near": [0, 0, 40], "tolerance": 1}   (null skips an axis)
@@ -10,6 +10,8 @@
 //   {"state": "Crawl", "layer": 0}                 (full, in-layer or short name; layer index or name)
 //   {"grounded": true}
 //   {"health": 100}                                {"health": {"atLeast": 1, "atMost": 60}}
+//   {"ikGoal": "LeftHand", "near": [null, 2.5, 6], "tolerance": 0.05, "weight": {"atLeast": 0.9}}
+//                                                  (where the last IK pass put a hand or foot goal)
 //   "of": an object path naming the character (default: the object tagged "Player").
 
 #include <string>

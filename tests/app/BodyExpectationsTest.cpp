@@ -42,6 +42,14 @@ const ShapeCase kShapes[] = {
     {R"({"grounded": 1})", "'grounded' needs true or false"},
     {R"({"health": {"below": 3}})", "'health' bounds are 'atLeast' and 'atMost' numbers"},
     {R"({"health": "full"})", "'health' needs a number or"},
+    {R"({"ikGoal": "LeftHand", "near": [null, 2.5, 6], "tolerance": 0.05, "weight": {"atLeast": 0.9}})", nullptr},
+    {R"({"ikGoal": "RightFoot", "weight": 0, "of": "Hero"})", nullptr},
+    {R"({"ikGoal": "Head", "near": [0, 0, 0]})", "'ikGoal' needs LeftHand, RightHand, LeftFoot or RightFoot"},
+    {R"({"ikGoal": "LeftHand"})", "'ikGoal' needs 'near' [x, y, z] or 'weight'"},
+    {R"({"ikGoal": "LeftHand", "position": "A", "near": [0, 0, 0]})", "'ikGoal' and 'position' each take their own 'near'"},
+    {R"({"ikGoal": "LeftHand", "weight": {"over": 1}})", "'weight' needs a number or"},
+    {R"({"ikGoal": "LeftHand", "near": [0, 0]})", "'near' needs [x, y, z]"},
+    {R"({"position": "A", "above": 0, "weight": 1})", "'weight' goes with 'ikGoal'"},
 };
 
 class BodyExpectationShape : public ::testing::TestWithParam<ShapeCase> {};
@@ -93,6 +101,8 @@ const FindingCase kFindings[] = {
     {R"({"health": 50})", "health is 100.00"},
     {R"({"health": {"atMost": 99}})", "health is 100.00"},
     {R"({"grounded": true, "of": "Ground"})", "'Ground' has no character system"},
+    {R"({"ikGoal": "LeftHand", "weight": {"atLeast": 0.5}})", "the LeftHand goal is at ("},
+    {R"({"ikGoal": "RightFoot", "near": [0, -5, 0], "tolerance": 0.1})", "the RightFoot goal is at ("},
 };
 
 class BodyExpectationFinding : public PlayFixture, public ::testing::WithParamInterface<FindingCase> {};
