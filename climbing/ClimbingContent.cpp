@@ -11,6 +11,7 @@
 #include "climbing/StepUpAbility.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
 #include "climbing/VaultAbility.h"
+#include "climbing/WallClimb.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace game {
@@ -172,6 +173,19 @@ void RegisterDropToClimb(platform::ComponentRegistry& r) {
       .Field("m_OffseFromLedge", &D::m_OffseFromLedge);
 }
 
+// Free climbing on walls.
+void RegisterWallClimb(platform::ComponentRegistry& r) {
+  using W = WallClimb;
+  r.RegisterComponent<W>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_ClimbableMask", &W::m_ClimbableMask)
+      .Field("m_MaxDistanceToFindWall", &W::m_MaxDistanceToFindWall).Range(0, 1e6)
+      .Field("m_HorizontalOfssetFromWall", &W::m_HorizontalOfssetFromWall).Range(0, 1e6)
+      .Field("m_NormalizedTimeToStop", &W::m_NormalizedTimeToStop).Range(0, 1)
+      .Field("m_ClimbUpState", &W::m_ClimbUpState)
+      .Field("wallReference", &W::wallReference);
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -183,6 +197,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterStepUpAndVault(registry);
   RegisterLowerClimb(registry);
   RegisterDropToClimb(registry);
+  RegisterWallClimb(registry);
 }
 
 }  // namespace game

@@ -51,8 +51,9 @@ TEST_F(LocomotionTest, TheTemplateCarriesEveryAbilitysPreset) {
   ExpectPreset(ability<game::CrouchAbility>());
   ExpectPreset(ability<game::CrawlAbility>());
   // And the order the checks run in is the order they sit on the object (the ground abilities,
-  // then ledge climbing, the climb jump, ladders, step-up, vault, the lower climb and the drop).
-  ASSERT_EQ(system().CharacterAbilities().size(), 14u);
+  // then ledge climbing, the climb jump, ladders, step-up, vault, the lower climb, the drop and the
+  // wall climb).
+  ASSERT_EQ(system().CharacterAbilities().size(), 15u);
   EXPECT_EQ(system().CharacterAbilities().front().Get(), &ability<game::FreeLocomotion>());
 }
 
