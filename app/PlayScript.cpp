@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/PointerGestures.h"
+#include "platform/ui/PointerInput.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextInput.h"
 #include "stage/IngameManager.h"
@@ -122,7 +123,7 @@ std::optional<std::string> CheckButtonName(const std::string& name) {
   return "unknown button '" + name + "' (known: " + all + ")";
 }
 
-constexpr const char* kActions[] = {"tap", "drag", "wait", "waitFrames", "button", "key", "type", "submit", "stick", "expect"};
+constexpr const char* kActions[] = {"tap", "drag", "touch", "wait", "waitFrames", "button", "key", "type", "submit", "stick", "expect"};
 
 struct Reader {
   std::string file;
@@ -166,7 +167,7 @@ struct Reader {
       if (!known) StepFail(pointer + "/" + key, "unknown key '" + key + "'");
     }
     if (action.empty()) {
-      return StepFail(pointer, "expected one of tap, drag, wait, waitFrames, button, key, type, submit, stick, expect");
+      return StepFail(pointer, "expected one of tap, drag, touch, wait, waitFrames, button, key, type, submit, stick, expect");
     }
     const json& v = j[action];
     const std::string at = pointer + "/" + action;
@@ -182,6 +183,13 @@ struct Reader {
       if (v.contains("steps")) {
         if (auto bad = CheckWholeNumber(v["steps"], 1, kMaxDragSteps, "a number of steps")) return StepFail(at + "/steps", *bad);
         step.dragSteps = v["steps"].get<int>();
+      }
+    } else if (action == "touch") {
+      step.kind = PlayStep::Kind::Touch;
+      if (v.is_boolean() && !v.get<bool>()) {
+        step.down = false;
+      } else if (!ReadTarget(v, at, step.target)) {
+        return;
       }
     } else if (action == "wait") {
       step.kind = PlayStep::Kind::Wait;
@@ -535,6 +543,34 @@ bool PlayRun::BeginStep() {
         return false;
       }
       platform::ui::Drag(world, *from, *to, step.dragSteps);
+      EndStep();
+      return StepFrame();
+    }
+    case PlayStep::Kind::Touch: {
+      // A finger of its own, so taps and drags go on with another one while it is held (a
+      // thumb on the on-screen stick while the other taps the jump button).
+      auto& pointer = world.Service<platform::ui::PointerInput>();
+      if (!step.down) {
+        if (!m_touching) {
+          Fail("no touch is held to lift");
+          return false;
+        }
+        pointer.Up(m_touchAt, kTouchPointer);
+        m_touching = false;
+      } else {
+        auto point = ScreenPoint(world, step.target);
+        if (!point) {
+          Fail(point.Message());
+          return false;
+        }
+        if (m_touching) {
+          pointer.Move(*point, kTouchPointer);
+        } else {
+          pointer.Down(*point, kTouchPointer);
+        }
+        m_touching = true;
+        m_touchAt = *point;
+      }
       EndStep();
       return StepFrame();
     }

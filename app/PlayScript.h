@@ -29,16 +29,16 @@ struct ScreenTarget {
 };
 
 struct PlayStep {
-  enum class Kind { Tap, Drag, Wait, WaitFrames, Button, Key, Type, Submit, Stick, Expect };
+  enum class Kind { Tap, Drag, Touch, Wait, WaitFrames, Button, Key, Type, Submit, Stick, Expect };
   Kind kind = Kind::Wait;
   std::string label;        ///< how messages name the step ("step 4 (open the box)")
-  ScreenTarget target;      ///< tap, drag start
+  ScreenTarget target;      ///< tap, drag start, where a touch goes down or slides to
   ScreenTarget dragTo;
   int dragSteps = 10;
   double seconds = 0.0;     ///< wait; for an expectation, how long it may take to come true
   int frames = 0;
   std::string name;         ///< button or key name, text to type
-  bool down = true;         ///< button/key: press (true) or release; "tap": both
+  bool down = true;         ///< button/key: press (true) or release; "tap": both. Touch: false lifts it
   bool tapButton = false;   ///< button/key pressed and released in one step
   nlohmann::json expect;    ///< the expectation object
   platform::Vec2 stick{0.0f};  ///< stick: the move input (x right, y forward), -1..1
@@ -98,6 +98,10 @@ class PlayRun {
   double m_until = 0.0;
   int m_framesLeft = 0;
   std::string m_failure;
+  /// The held touch: a finger of its own, down from one touch step until one lifts it.
+  bool m_touching = false;
+  platform::Vec2 m_touchAt{0.0f};
+  static constexpr int kTouchPointer = 1;
 };
 
 /// An object by '/'-path from a root, active or not ("Main/Canvas/Title/Start").

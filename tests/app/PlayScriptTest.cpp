@@ -24,16 +24,20 @@ TEST(PlayScriptTest, ParsesEveryKindOfStep) {
       {"wait": 0.5}, {"waitFrames": 2},
       {"button": "Jump"}, {"button": "Crawl", "down": false}, {"key": "Space"},
       {"type": "はなこ"}, {"submit": true},
-      {"expect": {"status": "CLEAR"}, "within": 5}
+      {"expect": {"status": "CLEAR"}, "within": 5},
+      {"touch": "HUD/Stick"}, {"touch": [160, 295]}, {"touch": false}
     ]})", "t.json");
   ASSERT_TRUE(script.Ok()) << script.Message();
-  ASSERT_EQ(script->steps.size(), 11u);
+  ASSERT_EQ(script->steps.size(), 14u);
   EXPECT_EQ(script->steps[0].label, "step 1 (start)");
   EXPECT_EQ(script->steps[2].dragSteps, 3);
   EXPECT_TRUE(script->steps[2].dragTo.point.has_value());
   EXPECT_TRUE(script->steps[5].tapButton);
   EXPECT_FALSE(script->steps[6].down);
   EXPECT_DOUBLE_EQ(script->steps[10].seconds, 5.0);
+  EXPECT_EQ(script->steps[11].target.path, "HUD/Stick");
+  EXPECT_TRUE(script->steps[12].down && script->steps[12].target.point.has_value());
+  EXPECT_FALSE(script->steps[13].down) << "false lifts the touch";
 }
 
 TEST(PlayScriptTest, EveryProblemIsNamedWithItsPointer) {
@@ -73,6 +77,7 @@ constexpr RefusedStep kRefusedSteps[] = {
     {"WrappingFlag", R"({"expect": {"flags": 4294967297}})",
      "/steps/1/expect: 'flags': expected a whole number -2147483648..2147483647, got 4294967297; in step 2"},
     {"UnknownButton", R"({"label": "hop", "button": "Jmup"})", "/steps/1/button: unknown button 'Jmup' (known: Jump, "},
+    {"TouchTrue", R"({"touch": true})", "/steps/1/touch: expected an object path (\"Main/Canvas/Start\") or a screen point"},
 };
 
 class PlayScriptRefusedStep : public ::testing::TestWithParam<RefusedStep> {};
@@ -146,6 +151,15 @@ TEST(PlayScriptTest, AFailedExpectationNamesItsStep) {
   EXPECT_NE(result.Message().find("step 2 (won) failed"), std::string::npos) << result.Message();
   EXPECT_NE(result.Message().find("status is PLAY"), std::string::npos) << result.Message();
   EXPECT_GE(world.GetTime().TimeSinceStart(), 0.1 - 1e-6);  // it waited for the change
+}
+
+TEST(PlayScriptTest, LiftingATouchNeverPutDownFailsTheStep) {
+  platform::World world;
+  auto script = ParsePlayScript(R"({"steps": [{"wait": 0.1}, {"label": "off", "touch": false}]})", "s.json");
+  ASSERT_TRUE(script.Ok()) << script.Message();
+  auto result = app::RunPlayScript(world, *script);
+  ASSERT_FALSE(result.Ok());
+  EXPECT_NE(result.Message().find("step 2 (off) failed: no touch is held to lift"), std::string::npos) << result.Message();
 }
 
 TEST(PlayScriptTest, MissingTapTargetFailsTheStep) {
