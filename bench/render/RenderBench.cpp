@@ -111,6 +111,7 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   const auto& drawn = gpu.renderer->LastFrame();
   state.counters["meshes"] = drawn.scene.opaque + drawn.scene.transparent;
   state.counters["ui"] = drawn.ui.images + drawn.ui.texts;
+  state.counters["triangles"] = static_cast<double>(drawn.scene.triangles);
   FrameMs(gpu, baseline);
   double caseMs = 0.0, clearMs = 0.0;
   for (auto _ : state) {

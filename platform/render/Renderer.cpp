@@ -5,6 +5,9 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/World.h"
 #include "platform/render/FontLocator.h"
@@ -13,7 +16,24 @@
 
 namespace platform::render {
 
+namespace {
+
+// The software GL driver bins each frame's triangles in memory it allocates as the frame is
+// drawn (megabytes of it for a busy scene) and frees when the frame is done. glibc gives
+// freed memory at the top of its heap back to the system once it passes a threshold, so the
+// next frame page-faults it all in again: a third of the drawing thread's time at 200 meshes.
+// The heap keeps that much instead.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+  constexpr int kKeptBytes = 64 << 20;
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+#endif
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& settings) {
+  KeepFrameMemory();
   auto flat = GlProgram::Build(shaders::kFlatVertex, shaders::kFlatFragment, "flat");
   if (!flat) return flat.GetError();
   auto lit = GlProgram::Build(shaders::kLitVertex, shaders::kLitFragment, "lit");
@@ -66,8 +86,7 @@ void Renderer::Render(World& world, const Letterbox& view) {
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const float aspect = static_cast<float>(view.width) / static_cast<float>(std::max(1, view.height));
-  m_stats.hadCamera = m_scene->Draw(world, aspect, m_settings.ambient);
+  m_stats.hadCamera = m_scene->Draw(world, view.width, view.height, m_settings.ambient);
   m_stats.scene = m_scene->Stats();
   m_ui->Draw(world);
   m_stats.ui = m_ui->Stats();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -49,6 +50,46 @@ TextAlign AlignOf(TextMesh::Anchor anchor) {
   }
 }
 
+// The sphere around each primitive in its local space; all of them are centred on the origin.
+float PrimitiveRadius(PrimitiveType type) {
+  switch (type) {
+    case PrimitiveType::Cube: return 0.8660254f;  // half the unit cube's diagonal
+    case PrimitiveType::Sphere: return 0.5f;
+    case PrimitiveType::Capsule:
+    case PrimitiveType::Cylinder: return 1.1180340f;  // from the centre to the rim of an end
+    case PrimitiveType::Plane: return 7.0710678f;
+    case PrimitiveType::Quad: return 0.7071068f;
+  }
+  return 1.0f;
+}
+
+// The primitives whose outline is a circle of radius 0.5 around their y axis, drawn in
+// segments.
+bool IsRound(PrimitiveType type) {
+  return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder;
+}
+
+// How much the matrix stretches a length at most (the longest of its axes).
+float LargestScale(const Mat4& m) {
+  return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+// The six sides of the clip volume of `viewProjection`, in world space, facing inwards.
+std::array<Vec4, 6> ViewPlanes(const Mat4& viewProjection) {
+  const Mat4 rows = glm::transpose(viewProjection);
+  std::array<Vec4, 6> planes = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1],
+                                rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+  for (Vec4& plane : planes) plane /= std::max(glm::length(Vec3(plane)), 1e-12f);
+  return planes;
+}
+
+bool OutsideView(const std::array<Vec4, 6>& planes, const Vec3& center, float radius) {
+  for (const Vec4& plane : planes) {
+    if (glm::dot(Vec3(plane), center) + plane.w < -radius) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Color> SceneDrawer::ClearColor(const World& world) {
@@ -56,15 +97,42 @@ std::optional<Color> SceneDrawer::ClearColor(const World& world) {
   return std::nullopt;
 }
 
-const GpuMesh& SceneDrawer::MeshFor(const MeshRenderer& renderer) {
+const GpuMesh* SceneDrawer::VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model) {
+  const float scale = LargestScale(model);
   if (const auto& mesh = renderer.MeshData(); mesh && !mesh->Empty()) {
-    auto& slot = m_meshes[mesh.get()];
-    if (!slot.second) slot = {mesh, std::make_unique<GpuMesh>(*mesh)};
-    return *slot.second;
+    UploadedMesh& slot = m_meshes[mesh.get()];
+    if (!slot.gpu) {
+      Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (const Vec3& p : mesh->positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      slot.source = mesh;
+      slot.gpu = std::make_unique<GpuMesh>(*mesh);
+      slot.center = (lo + hi) * 0.5f;
+      slot.radius = 0.0f;
+      for (const Vec3& p : mesh->positions) slot.radius = std::max(slot.radius, glm::distance(p, slot.center));
+    }
+    if (OutsideView(view.planes, Vec3(model * Vec4(slot.center, 1.0f)), slot.radius * scale)) return nullptr;
+    return slot.gpu.get();
   }
-  auto& primitive = m_primitives[static_cast<size_t>(renderer.Primitive())];
-  if (!primitive) primitive = std::make_unique<GpuMesh>(MakePrimitive(renderer.Primitive()));
-  return *primitive;
+  const PrimitiveType type = renderer.Primitive();
+  const Vec3 center(model[3]);
+  const float radius = PrimitiveRadius(type) * scale;
+  if (OutsideView(view.planes, center, radius)) return nullptr;
+  int level = 0;
+  if (IsRound(type)) {
+    // Sized where it comes nearest the eye, so a long shape seen end-on gets enough segments.
+    const float depth = std::max(math::Dot(center - view.eyePosition, view.eyeForward) - radius, view.nearClip);
+    level = m_detail.LevelFor(renderer, 0.5f * scale * view.pixelsPerUnit / depth);
+  }
+  return &PrimitiveMesh(type, level);
+}
+
+const GpuMesh& SceneDrawer::PrimitiveMesh(PrimitiveType type, int level) {
+  auto& slot = m_primitives[static_cast<size_t>(type)][static_cast<size_t>(level)];
+  if (!slot) slot = std::make_unique<GpuMesh>(MakePrimitive(type, DetailLevels::kSegments[static_cast<size_t>(level)]));
+  return *slot;
 }
 
 unsigned SceneDrawer::TextureFor(World& world, const std::string& name) {
@@ -121,11 +189,11 @@ void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
   m_stats.lights = fallback ? 0 : count;
 }
 
-bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
+bool SceneDrawer::Draw(World& world, int width, int height, const Color& ambient) {
   m_stats = {};
   const Camera* camera = Camera::Main(world);
   if (!camera) return false;
-  const View view = ViewOf(*camera, aspect);
+  const View view = ViewOf(*camera, width, height);
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> blended;
   CollectItems(world, view, opaque, blended);
@@ -138,29 +206,44 @@ bool SceneDrawer::Draw(World& world, float aspect, const Color& ambient) {
 
   DrawDebug(world, view.viewProjection);
   glDisable(GL_DEPTH_TEST);
+  m_detail.EndFrame();
   return true;
 }
 
-SceneDrawer::View SceneDrawer::ViewOf(const Camera& camera, float aspect) {
+SceneDrawer::View SceneDrawer::ViewOf(const Camera& camera, int width, int height) {
   const Transform& eye = camera.GetTransform();
   const float nearClip = std::max(camera.m_NearClip, 1e-4f);
   const float farClip = std::max(camera.m_FarClip, nearClip * 1.001f);
-  const Mat4 projection =
-      glm::perspective(std::clamp(camera.m_FieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, aspect, nearClip, farClip);
-  return {projection * ViewMatrix(eye), eye.Position(), eye.Forward()};
+  const float fieldOfView = std::clamp(camera.m_FieldOfView, 1.0f, 179.0f) * math::kDeg2Rad;
+  const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
+  const Mat4 projection = glm::perspective(fieldOfView, aspect, nearClip, farClip);
+  View view;
+  view.viewProjection = projection * ViewMatrix(eye);
+  view.eyePosition = eye.Position();
+  view.eyeForward = eye.Forward();
+  view.planes = ViewPlanes(view.viewProjection);
+  view.nearClip = nearClip;
+  view.pixelsPerUnit = static_cast<float>(std::max(1, height)) * 0.5f / std::tan(fieldOfView * 0.5f);
+  return view;
 }
 
 void SceneDrawer::CollectItems(World& world, const View& view, std::vector<DrawItem>& opaque,
                                std::vector<DrawItem>& blended) {
-  auto depthOf = [&](const Transform& t) { return math::Dot(t.Position() - view.eyePosition, view.eyeForward); };
+  auto depthOf = [&](const Vec3& position) { return math::Dot(position - view.eyePosition, view.eyeForward); };
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->Enabled()) continue;
-    DrawItem item{renderer, nullptr, depthOf(renderer->GetTransform())};
+    DrawItem item{renderer, nullptr, 0.0f, nullptr, renderer->GetTransform().LocalToWorldMatrix()};
+    item.gpu = VisibleMesh(*renderer, view, item.model);
+    if (!item.gpu) {
+      ++m_stats.culled;
+      continue;
+    }
+    item.depth = depthOf(Vec3(item.model[3]));
     (renderer->GetMaterial().transparent ? blended : opaque).push_back(item);
   }
   for (TextMesh* text : world.FindObjectsOfType<TextMesh>()) {
     if (!text->Enabled() || text->Text().empty()) continue;
-    blended.push_back({nullptr, text, depthOf(text->GetTransform())});
+    blended.push_back({nullptr, text, depthOf(text->GetTransform().Position()), nullptr, Mat4(1.0f)});
   }
   // Farthest first, so nearer see-through surfaces blend over farther ones.
   std::stable_sort(blended.begin(), blended.end(),
@@ -182,23 +265,23 @@ void SceneDrawer::BeginLitPass(World& world, const View& view, const Color& ambi
   SetupLights(world, view.eyePosition);
 }
 
-void SceneDrawer::DrawMesh(World& world, const MeshRenderer& renderer) {
-  const Material& material = renderer.GetMaterial();
-  const Mat4 model = renderer.GetTransform().LocalToWorldMatrix();
-  m_lit.Set("uModel", model);
-  m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(model)));
+void SceneDrawer::DrawMesh(World& world, const DrawItem& item) {
+  const Material& material = item.mesh->GetMaterial();
+  m_lit.Set("uModel", item.model);
+  m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(item.model)));
   m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
   // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
   // under half opacity (their depth is written, so they cannot be blended).
   m_lit.Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
   glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
-  MeshFor(renderer).Draw();
+  item.gpu->Draw();
+  m_stats.triangles += item.gpu->IndexCount() / 3;
 }
 
 void SceneDrawer::DrawOpaque(World& world, const std::vector<DrawItem>& opaque) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (const DrawItem& item : opaque) DrawMesh(world, *item.mesh);
+  for (const DrawItem& item : opaque) DrawMesh(world, item);
   m_stats.opaque = static_cast<int>(opaque.size());
 }
 
@@ -215,7 +298,7 @@ void SceneDrawer::DrawBlended(World& world, const View& view, const std::vector<
         glEnable(GL_CULL_FACE);
         litBound = true;
       }
-      DrawMesh(world, *item.mesh);
+      DrawMesh(world, item);
       ++m_stats.transparent;
       continue;
     }

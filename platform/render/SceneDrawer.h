@@ -1,7 +1,9 @@
 #pragma once
-// SceneDrawer: the 3D part of a frame, seen through the main camera: opaque meshes, then
-// see-through meshes and 3D texts from the farthest to the nearest, then the frame's debug
-// lines and spheres on top. Lighting is Lambert diffuse from up to kMaxLights lights plus an
+// SceneDrawer: the 3D part of a frame, seen through the main camera: opaque meshes in the
+// order of the scene (so of two surfaces in one plane the later shows, whatever the camera
+// does), then see-through meshes and 3D texts from the farthest to the nearest, then the frame's debug lines and
+// spheres on top. Meshes wholly outside the view are left out; round primitives get as many
+// segments as their size on screen needs (DetailLevels.h). Lighting is Lambert diffuse from up to kMaxLights lights plus an
 // ambient term; a scene without lights gets one soft light from above so shapes still read.
 //
 // The engine is left-handed (+z forward); GL looks down -z, so the view mirrors z and the
@@ -17,6 +19,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/graphics/MeshRenderer.h"
+#include "platform/render/DetailLevels.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/GlResources.h"
 
@@ -29,8 +32,13 @@ class TextMesh;
 namespace platform::render {
 
 struct SceneStats {
+  /// Meshes drawn.
   int opaque = 0;
   int transparent = 0;
+  /// Meshes left out because they lie wholly outside the view.
+  int culled = 0;
+  /// Triangles of the meshes drawn.
+  size_t triangles = 0;
   int texts = 0;
   int lights = 0;
   int debugShapes = 0;
@@ -42,9 +50,9 @@ class SceneDrawer {
 
   SceneDrawer(DrawContext& context, GlProgram litProgram) : m_context(&context), m_lit(std::move(litProgram)) {}
 
-  /// Draw the scene into the current viewport of `aspect` (width / height). Returns false
+  /// Draw the scene into the current viewport of `width` x `height` pixels. Returns false
   /// when the scene has no main camera (nothing 3D is drawn then).
-  bool Draw(World& world, float aspect, const Color& ambient);
+  bool Draw(World& world, int width, int height, const Color& ambient);
   const SceneStats& Stats() const { return m_stats; }
   /// Clear colour of the main camera, if there is one.
   static std::optional<Color> ClearColor(const World& world);
@@ -55,34 +63,52 @@ class SceneDrawer {
     Mat4 viewProjection{1.0f};
     Vec3 eyePosition{0.0f};
     Vec3 eyeForward{0.0f, 0.0f, 1.0f};
+    /// Sides of the view volume (left, right, bottom, top, near, far): a point p is inside
+    /// when dot(plane.xyz, p) + plane.w >= 0 for all six; xyz is unit length.
+    std::array<Vec4, 6> planes{};
+    float nearClip = 0.3f;
+    /// Pixels a length of one unit covers one unit in front of the eye.
+    float pixelsPerUnit = 1.0f;
   };
   /// A mesh or a 3D text to draw, with its depth along the view.
   struct DrawItem {
     const MeshRenderer* mesh = nullptr;
     const TextMesh* text = nullptr;
     float depth = 0.0f;
+    const GpuMesh* gpu = nullptr;
+    Mat4 model{1.0f};
+  };
+  /// A mesh read from content, uploaded, with the sphere around it in its local space.
+  struct UploadedMesh {
+    std::shared_ptr<const Mesh> source;
+    std::unique_ptr<GpuMesh> gpu;
+    Vec3 center{0.0f};
+    float radius = 0.0f;
   };
 
   // Draw's steps, in order.
-  static View ViewOf(const Camera& camera, float aspect);
-  static void CollectItems(World& world, const View& view, std::vector<DrawItem>& opaque,
-                           std::vector<DrawItem>& blended);
+  static View ViewOf(const Camera& camera, int width, int height);
+  void CollectItems(World& world, const View& view, std::vector<DrawItem>& opaque, std::vector<DrawItem>& blended);
   void BeginLitPass(World& world, const View& view, const Color& ambient);
   void DrawOpaque(World& world, const std::vector<DrawItem>& opaque);
   void DrawBlended(World& world, const View& view, const std::vector<DrawItem>& blended);
-  void DrawMesh(World& world, const MeshRenderer& renderer);
+  void DrawMesh(World& world, const DrawItem& item);
   /// False when the text cannot be drawn (no font, or the rasterizer failed: reported once).
   bool DrawText3D(World& world, const TextMesh& text, const Mat4& viewProjection);
 
-  const GpuMesh& MeshFor(const MeshRenderer& renderer);
+  /// The renderer's mesh as seen from `view`, or nullptr when it lies outside the view.
+  const GpuMesh* VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model);
+  const GpuMesh& PrimitiveMesh(PrimitiveType type, int level);
   unsigned TextureFor(World& world, const std::string& name);
   void SetupLights(World& world, const Vec3& cameraPosition);
   void DrawDebug(World& world, const Mat4& viewProjection);
 
   DrawContext* m_context;
   GlProgram m_lit;
-  std::array<std::unique_ptr<GpuMesh>, 6> m_primitives;
-  std::map<const Mesh*, std::pair<std::shared_ptr<const Mesh>, std::unique_ptr<GpuMesh>>> m_meshes;
+  // Each primitive at each detail level (the flat ones at one level only).
+  std::array<std::array<std::unique_ptr<GpuMesh>, DetailLevels::kLevelCount>, 6> m_primitives;
+  std::map<const Mesh*, UploadedMesh> m_meshes;
+  DetailLevels m_detail;
   std::unordered_map<std::string, unsigned> m_textureByName;
   SceneStats m_stats;
 };

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
+
+#include "platform/render/DetailLevels.h"
 
 namespace {
 
@@ -74,25 +77,28 @@ TEST_P(PrimitiveTest, EveryTriangleFacesOutwardsAndAgreesWithItsNormals) {
 
 class SolidTest : public PrimitiveTest {};
 
-TEST_P(SolidTest, IsWatertight) {
-  const Mesh mesh = MakePrimitive(GetParam().type, 24);
-  // Vertices are split along seams and creases, so edges are matched by position. Each
-  // directed edge must appear once and its reverse once: closed and consistently wound.
-  auto key = [](const Vec3& p) {
-    return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
-  };
-  std::map<std::pair<decltype(key(Vec3())), decltype(key(Vec3()))>, int> edges;
-  for (size_t t = 0; t < mesh.indices.size(); t += 3) {
-    for (int e = 0; e < 3; ++e) {
-      const auto from = key(mesh.positions[mesh.indices[t + e]]);
-      const auto to = key(mesh.positions[mesh.indices[t + (e + 1) % 3]]);
-      ++edges[{from, to}];
+TEST_P(SolidTest, IsWatertightAtEveryDetailLevel) {
+  for (const int segments : platform::render::DetailLevels::kSegments) {
+    SCOPED_TRACE(std::to_string(segments) + " segments");
+    const Mesh mesh = MakePrimitive(GetParam().type, segments);
+    // Vertices are split along seams and creases, so edges are matched by position. Each
+    // directed edge must appear once and its reverse once: closed and consistently wound.
+    auto key = [](const Vec3& p) {
+      return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+    };
+    std::map<std::pair<decltype(key(Vec3())), decltype(key(Vec3()))>, int> edges;
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+      for (int e = 0; e < 3; ++e) {
+        const auto from = key(mesh.positions[mesh.indices[t + e]]);
+        const auto to = key(mesh.positions[mesh.indices[t + (e + 1) % 3]]);
+        ++edges[{from, to}];
+      }
     }
-  }
-  for (const auto& [edge, count] : edges) {
-    EXPECT_EQ(count, 1) << "a directed edge is used " << count << " times";
-    const auto reverse = edges.find({edge.second, edge.first});
-    EXPECT_TRUE(reverse != edges.end()) << "an edge borders only one face";
+    for (const auto& [edge, count] : edges) {
+      EXPECT_EQ(count, 1) << "a directed edge is used " << count << " times";
+      const auto reverse = edges.find({edge.second, edge.first});
+      EXPECT_TRUE(reverse != edges.end()) << "an edge borders only one face";
+    }
   }
 }
 

@@ -5,9 +5,12 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "platform/content/Resources.h"
+#include "platform/core/Math.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/DebugDraw.h"
 #include "platform/graphics/Light.h"
@@ -67,7 +70,8 @@ TEST_F(SceneRenderTest, AMeshAheadOfTheCameraIsDrawnInItsColourAndNothingBehindI
   EXPECT_GT(Centre(p).r, 200.0f);
   EXPECT_LT(Centre(p).g, 10.0f);
   EXPECT_EQ(p.At(5, 5), Vec4(0, 0, 0, 255)) << "the sky around it";
-  EXPECT_EQ(renderer().LastFrame().scene.opaque, 2);
+  EXPECT_EQ(renderer().LastFrame().scene.opaque, 1);
+  EXPECT_EQ(renderer().LastFrame().scene.culled, 1) << "the one behind is not even sent to the driver";
 }
 
 TEST_F(SceneRenderTest, LightFacingASurfaceBrightensItAndLightFromBehindLeavesOnlyAmbient) {
@@ -95,6 +99,56 @@ TEST_F(SceneRenderTest, APointLightFadesToNothingAtItsRange) {
   EXPECT_NEAR(far, 0.35f * 255, 4.0f) << "ambient only";
   light.SetEnabled(false);
   EXPECT_GT(Centre(Render()).r, far + 20.0f) << "a scene whose only light is off gets the soft light from above";
+}
+
+// Meshes outside the view are left out, judged by the sphere around the whole mesh: a wide
+// floor whose centre lies far off to the side still shows its near edge.
+TEST_F(SceneRenderTest, OnlyMeshesWhollyOutsideTheViewAreLeftOut) {
+  Sun({0, 0, 0});
+  Mesh(PrimitiveType::Cube, {-30, 0, 10}, {1, 0, 0, 1});       // far left of a 60 degree view
+  Mesh(PrimitiveType::Sphere, {0, 0, 2000}, {1, 0, 0, 1});     // beyond the far plane
+  Mesh(PrimitiveType::Cylinder, {0, 0, 0.1f}, {1, 0, 0, 1});   // around the eye: drawn
+  auto& wall = Mesh(PrimitiveType::Plane, {-7, 0, 10}, {0, 1, 0, 1});
+  wall.GetTransform().SetEulerAngles({-90, 0, 0});  // standing, facing the camera
+  const Picture p = Render();
+  EXPECT_EQ(renderer().LastFrame().scene.culled, 2);
+  EXPECT_EQ(renderer().LastFrame().scene.opaque, 2);
+  EXPECT_GT(p.At(30, 568).g, 100.0f) << "the wall's right part, which reaches into the view";
+}
+
+// A ball drawn with the segments its size needs is still round on screen: the pixels it
+// covers match the area of its true outline to within the tolerance around its rim, at
+// every distance (each gets a different level).
+class RoundOutlineTest : public SceneRenderTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RoundOutlineTest, ABallCoversTheAreaOfItsTrueOutline) {
+  const float distance = GetParam();
+  Mesh(PrimitiveType::Sphere, {0, 0, distance}, {1, 1, 1, 1});
+  const Picture p = Render();
+  int covered = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) covered += p.At(x, y).r > 20.0f ? 1 : 0;
+  }
+  // The apparent radius of a sphere of radius R at distance d: f R / sqrt(d^2 - R^2).
+  const float focal = 1136.0f * 0.5f / std::tan(30.0f * platform::math::kDeg2Rad);
+  const float radius = focal * 0.5f / std::sqrt(distance * distance - 0.25f);
+  const float area = platform::math::kPi * radius * radius;
+  const float rim = 2.0f * platform::math::kPi * radius;
+  EXPECT_NEAR(static_cast<float>(covered), area, rim * 0.5f + 4.0f)
+      << "a ball of " << radius << " pixels drawn with " << renderer().LastFrame().scene.triangles << " triangles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, RoundOutlineTest, ::testing::Values(2.0f, 4.0f, 8.0f, 15.0f, 40.0f, 120.0f),
+                         [](const auto& info) { return "At" + std::to_string(static_cast<int>(info.param * 10)) + "Tenths"; });
+
+TEST_F(SceneRenderTest, ABallFarAwayIsDrawnWithFewerTrianglesThanOneNearby) {
+  MeshRenderer& ball = Mesh(PrimitiveType::Sphere, {0, 0, 2}, {1, 1, 1, 1});
+  Render();
+  const size_t nearby = renderer().LastFrame().scene.triangles;
+  ball.GetTransform().SetPosition({0, 0, 60});
+  Render();
+  const size_t far = renderer().LastFrame().scene.triangles;
+  EXPECT_LT(far * 8, nearby) << "nearby " << nearby << ", far " << far;
 }
 
 // Two see-through quads over a red wall, given in either order: the nearer (green) must
