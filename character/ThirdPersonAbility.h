@@ -22,7 +22,7 @@
 // What it may write: its own fields, the character object's transform (its own object), and
 // the body and system state only through the system's "What abilities may write" operations
 // (SuspendGroundCheck, SetRoutinePlaying, ChangeCapsuleSize, SetCapsuleMaterial, SetVelocity,
-// SetUseGravity) and the movement amounts. The switch itself is the system's: an ability
+// SetUseGravity, AddForce) and the movement amounts. The switch itself is the system's: an ability
 // asks (OnTryEnterAbility, ExitAbility) and never sets Active or m_ActiveAbility by hand.
 
 #include <cstdint>

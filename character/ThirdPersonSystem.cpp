@@ -441,6 +441,17 @@ void ThirdPersonSystem::SetUseGravity(bool useGravity) {
   if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetUseGravity(useGravity);
 }
 
+void ThirdPersonSystem::AddForce(const Vec3& force, platform::ForceMode mode) {
+  platform::Rigidbody* body = m_Rigidbody.Get();
+  if (!body) return;
+  const float dt = GetWorld().GetTime().FixedDeltaTime();
+  switch (mode) {
+    case platform::ForceMode::Impulse: body->AddForce(force / dt, platform::ForceMode::Force); break;
+    case platform::ForceMode::VelocityChange: body->AddForce(force / dt, platform::ForceMode::Acceleration); break;
+    default: body->AddForce(force, mode); break;
+  }
+}
+
 void ThirdPersonSystem::SetKinematic(bool kinematic) {
   if (platform::Rigidbody* body = m_Rigidbody.Get()) body->SetKinematic(kinematic);
 }

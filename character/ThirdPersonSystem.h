@@ -40,6 +40,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace platform {
 class Animator;
@@ -223,6 +224,10 @@ class ThirdPersonSystem : public platform::Behaviour,
   void SetVelocity(const platform::Vec3& velocity);
   /// Whether gravity pulls the rigid body (climbing abilities hang without it).
   void SetUseGravity(bool useGravity);
+  /// Push the rigid body in the coming simulation step. Root motion writes the step's velocity
+  /// after the abilities ran, so an instant push (impulse, velocity change) is spread over that
+  /// step rather than applied at once, where the root motion would overwrite it.
+  void AddForce(const platform::Vec3& force, platform::ForceMode mode);
   /// Whether the rigid body is kinematic: moved only by writing the transform (a climbing
   /// ability's move into its hanging pose).
   void SetKinematic(bool kinematic);

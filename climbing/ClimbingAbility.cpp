@@ -9,6 +9,7 @@
 #include "character/ThirdPersonSystem.h"
 #include "climbing/ClimbIK.h"
 #include "climbing/LedgeGeometry.h"
+#include "climbing/WallRun.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -64,6 +65,7 @@ void ClimbingAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* ani
                                  CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
   m_ClimbJump = FindClimbJump(system);
+  m_WallRun = FindWallRun(system);
   // The system may initialise its abilities after this one was enabled.
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
@@ -176,6 +178,10 @@ std::string ClimbingAbility::GetEnterState() {
   if (dR > 0.5f || jumpWas(ClimbJumpType::Right)) return GetSideState(m_RightSubState, m_HopSideEndState);
   if (dL > 0.5f || jumpWas(ClimbJumpType::Left)) return GetSideState(m_LeftSubState, m_HopSideEndState);
   if (jumpWas(ClimbJumpType::Up)) return m_HopUpEndState;
+  if (const WallRun* run = m_WallRun.Get(); run && last == run) {
+    const bool right = run->CharWallDirection() == WallDirection::Right;
+    return GetSideState(right ? m_RightSubState : m_LeftSubState, m_HopSideEndState);
+  }
   if (fromAbove || jumpWas(ClimbJumpType::Back) || dynamic_cast<const FallAbility*>(last)) return m_BraceGrabTopState;
   return m_EnterState;
 }

@@ -28,6 +28,7 @@
 namespace game {
 
 class ClimbIK;
+class WallRun;
 
 /// Which move vector the ability reads.
 enum class MovementInputType : int32_t {
@@ -82,6 +83,8 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   bool bWallOnFoot = false;
   platform::Ref<ClimbIK> m_ClimbIK;
   platform::Ref<ClimbJump> m_ClimbJump;
+  /// The wall run among the system's abilities (a grab straight out of a run takes its side).
+  platform::Ref<WallRun> m_WallRun;
   /// 2 during a fast-shimmy window, else 1.
   float m_MoveMultiplier = 1.0f;
   /// Clock time at which the fast-shimmy window ends.

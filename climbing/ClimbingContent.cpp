@@ -12,6 +12,7 @@
 #include "climbing/ThirdPersonAbstractClimbing.h"
 #include "climbing/VaultAbility.h"
 #include "climbing/WallClimb.h"
+#include "climbing/WallRun.h"
 #include "platform/content/ComponentRegistry.h"
 
 namespace game {
@@ -186,6 +187,21 @@ void RegisterWallClimb(platform::ComponentRegistry& r) {
       .Field("wallReference", &W::wallReference);
 }
 
+// --- Wall runs --------------------------------------------------------------------------------
+
+void RegisterWallRun(platform::ComponentRegistry& r) {
+  r.RegisterEnum<WallDirection>("WallDirection", {{"Left", WallDirection::Left}, {"Right", WallDirection::Right}});
+  using W = WallRun;
+  r.RegisterComponent<W>()
+      .Base<ThirdPersonAbility>()
+      .Field("m_WallMask", &W::m_WallMask)
+      .Field("m_MaxDistanceToRunOnWall", &W::m_MaxDistanceToRunOnWall).Range(0, 1e6)
+      .Field("m_CharOffsetOnWal", &W::m_CharOffsetOnWal).Range(0, 1e6)
+      .Field("m_WallRunRightState", &W::m_WallRunRightState)
+      .Field("wallDirection", &W::wallDirection)
+      .Field("wallReference", &W::wallReference);
+}
+
 }  // namespace
 
 void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
@@ -198,6 +214,7 @@ void RegisterClimbingComponents(platform::ComponentRegistry& registry) {
   RegisterLowerClimb(registry);
   RegisterDropToClimb(registry);
   RegisterWallClimb(registry);
+  RegisterWallRun(registry);
 }
 
 }  // namespace game

@@ -51,9 +51,9 @@ TEST_F(LocomotionTest, TheTemplateCarriesEveryAbilitysPreset) {
   ExpectPreset(ability<game::CrouchAbility>());
   ExpectPreset(ability<game::CrawlAbility>());
   // And the order the checks run in is the order they sit on the object (the ground abilities,
-  // then ledge climbing, the climb jump, ladders, step-up, vault, the lower climb, the drop and the
-  // wall climb).
-  ASSERT_EQ(system().CharacterAbilities().size(), 15u);
+  // then ledge climbing, the climb jump, ladders, step-up, vault, the lower climb, the drop, the
+  // wall climb and the wall run).
+  ASSERT_EQ(system().CharacterAbilities().size(), 16u);
   EXPECT_EQ(system().CharacterAbilities().front().Get(), &ability<game::FreeLocomotion>());
 }
 
