@@ -73,7 +73,10 @@ void DropToClimbAbility::OnEnterAbility() {
 
 void DropToClimbAbility::FixedUpdateAbility() {
   ThirdPersonSystem& system = System();
-  system.UpdatePositionOnMovableObject(m_TargetGround.Get());
+  // Still standing on it, the system's ground handling has carried the character this step and
+  // left the carry in DeltaPos; asking again would find the ground unmoved since and lose it.
+  const bool carried = system.IsGrounded && system.GroundHitInfo.hitObject.Get() == m_TargetGround.Get();
+  if (!carried) system.UpdatePositionOnMovableObject(m_TargetGround.Get());
   m_PositionFromLedge += system.DeltaPos;
   if (FixedClock() < AbilityEnterFixedTime + kPinTime) GetTransform().SetPosition(m_PositionFromLedge);
 }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "character/FreeLocomotion.h"
+#include "character/PingPongMover.h"
 #include "climbing/DropToClimbAbility.h"
 #include "climbing/LowerClimbAbility.h"
 #include "climbing/StepUpAbility.h"
 #include "climbing/VaultAbility.h"
+#include "platform/physics/Rigidbody.h"
 #include "tests/climbing/ClimbFixture.h"
 
 namespace climbtest {
@@ -203,6 +207,80 @@ TEST_F(StepUpAndVault, NoDropOntoASlopeNorWhereSomethingIsBelowTheEdge) {
   ASSERT_TRUE(drop.CastBellow(hit));
   AddBox("Crate", {0, 1.5f, 0.7f}, {1, 0.6f, 0.6f});
   EXPECT_FALSE(drop.CastBellow(hit)) << "a crate in the space below the edge";
+}
+
+
+// A drop edge whose face leans back: a band 0.25 high at the top of a block's face, tilted about
+// the edge, with room below it. Up to a normal of 0.1 upwards it is steep enough to drop over;
+// from there on it is a slope.
+struct SlopeCase {
+  const char* name;
+  float tiltDegrees;
+  bool drops;
+};
+constexpr SlopeCase kSlopes[] = {{"NormalRises0087", 5.0f, true}, {"NormalRises0122", 7.0f, false}};
+
+class DropEdge : public StepUpAndVault, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(DropEdge, IsRefusedWhereTheFaceBelowItIsASlope) {
+  const SlopeCase& c = GetParam();
+  MakeCourse({0, 0, -3});
+  AddWall("Block", 1.2f, 2.5f, 6.0f, 3.0f);
+  const float t = c.tiltDegrees * 3.14159265f / 180.0f;
+  const float sn = std::sin(t), cs = std::cos(t);
+  // Its top front edge on the block's, at (y 2.5, z 1.2); its face's normal (0, sin, -cos).
+  platform::GameObject& band =
+      AddBox("Band", {0, 2.5f - 0.025f * sn - 0.125f * cs, 1.2f + 0.025f * cs - 0.125f * sn}, {6, 0.25f, 0.05f},
+             kLedgeLayer);
+  band.GetTransform().SetEulerAngles({c.tiltDegrees, 0, 0});
+  Step(1);
+  PlaceAt({0, 2.5f, 1.3f}, 180.0f);
+  platform::RaycastHit hit;
+  const bool drops = ability<game::DropToClimbAbility>().CastBellow(hit);
+  ASSERT_EQ(hit.collider.Get(), band.GetComponent<platform::Collider>()) << "the probe meets the band";
+  EXPECT_NEAR(hit.normal.y, sn, 1e-3f);
+  EXPECT_EQ(drops, c.drops) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, DropEdge, ::testing::ValuesIn(kSlopes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On a block sliding sideways: for its first tenth of a second the drop holds the character at
+// its start, carried along with the block; then its root motion lowers it over the edge, still
+// carried along.
+TEST_F(StepUpAndVault, TheDropHoldsItsStartForATenthOfASecondOnMovingGround) {
+  MakeCourse({0, 0, -3});
+  platform::GameObject& block = AddWall("Block", 1.0f, 2.5f, 8.0f, 3.0f);
+  block.AddComponent<platform::Rigidbody>().SetKinematic(true);
+  auto& mover = block.AddComponent<game::PingPongMover>();
+  mover.m_Offset = Vec3(3.0f, 0.0f, 0.0f);
+  mover.m_Period = 4.0f;
+  PlaceAt({0, 2.5f, 1.2f}, 180.0f);
+  Step(10);
+  ASSERT_TRUE(system().IsGrounded) << Describe();
+  auto& drop = ability<game::DropToClimbAbility>();
+  (input().dropButton)->SetButtonState(true, false, true);
+  ASSERT_TRUE(StepUntil([&] { return drop.Active; }, 0.2)) << Describe();
+  (input().dropButton)->SetButtonState(false, false, false);
+  const auto offset = [&] { return Position() - block.GetTransform().Position(); };
+  const Vec3 start = offset();
+  const float blockX = block.GetTransform().Position().x;
+  // The steps before the enter time + 0.1 s (the enter step's own is the first): pinned at the
+  // start, where this step's root motion (just fading in) adds less than a centimetre. The carry
+  // of the enter step itself is lost (a new ability starts the ground tracking afresh).
+  for (int i = 1; i <= 4; ++i) {
+    Step();
+    ASSERT_TRUE(drop.Active);
+    EXPECT_NEAR(offset().y, start.y, 1e-3f) << "step " << i;
+    EXPECT_NEAR(offset().z, start.z, 0.01f) << "step " << i;
+  }
+  EXPECT_NEAR(offset().x, start.x, 0.04f) << "carried along with the block";
+  EXPECT_GT(std::fabs(block.GetTransform().Position().x - blockX), 0.05f) << "the block moved meanwhile";
+  ASSERT_TRUE(StepUntil([&] { return !drop.Active; }, 3.0)) << Describe();
+  EXPECT_GT(std::fabs(block.GetTransform().Position().x - blockX), 0.5f);
+  EXPECT_LT(offset().y, start.y - 0.5f) << "lowered by its root motion";
+  EXPECT_LT(offset().z, start.z - 0.2f) << "out over the edge";
+  EXPECT_NEAR(offset().x, start.x, 0.1f) << "carried along all the way";
 }
 
 }  // namespace
