@@ -208,6 +208,30 @@ TEST_P(WallRunStart, StartsOnlyRisingBesideAFlatWallAsTallAsTheCharacter) {
 INSTANTIATE_TEST_SUITE_P(Cases, WallRunStart, ::testing::ValuesIn(kStartCases),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
+// The Playground's low ceilings share the run walls' layer: a jump beside either of them, at
+// each of its faces, with the feet level with the slab, stays a jump.
+TEST_F(WallRunCourse, ThePlaygroundsCeilingsNeverStartARun) {
+  LoadPlayground();
+  for (const char* name : {"LowCeiling", "CrouchPassage"}) {
+    platform::GameObject* slab = world().Find(name);
+    ASSERT_NE(slab, nullptr) << name;
+    ASSERT_EQ(slab->Layer(), kRunWallLayer) << name;
+    const Vec3 c = slab->GetTransform().Position();
+    const Vec3 half = slab->GetTransform().LocalScale() * 0.5f;
+    // Beside each side face, facing along it; then beside each end face, facing along it.
+    const struct { Vec3 at; float yaw; } kSpots[] = {
+        {{c.x - half.x - 0.7f, 0, c.z}, 0.0f}, {{c.x + half.x + 0.7f, 0, c.z}, 0.0f},
+        {{c.x, 0, c.z - half.z - 0.7f}, 90.0f}, {{c.x, 0, c.z + half.z + 0.7f}, 90.0f}};
+    for (const auto& spot : kSpots) {
+      PlaceAt(spot.at + Vec3(0, c.y - 0.2f, 0), spot.yaw);
+      body().SetVelocity({0, 4, 0});
+      EXPECT_FALSE(RunStartsWithin(0.4)) << name << " " << Where();
+      PlaceAt({0, 0, 0});
+      StepSecondsOf(0.3);
+    }
+  }
+}
+
 TEST_F(WallRunCourse, EndsWhenItsStateHasPlayedLeapingOnWithTheRunsSpeed) {
   MakeCourse({0, 0, -4});
   AddRunWall(-1, -6, 1);
