@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/graphics/DebugDraw.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -28,6 +29,10 @@ constexpr int kLadderLayer = 20;
 /// Every layer but the player's own.
 constexpr int32_t kIgnoreOnlyPlayer = ~(int32_t{1} << 15);
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
+/// How long a drawn trajectory stays, seconds.
+constexpr float kPathSeconds = 3.0f;
+const platform::Color kPathColor{0.0f, 0.0f, 1.0f, 1.0f};
+const platform::Color kHopUpColor{1.0f, 0.0f, 1.0f, 1.0f};
 
 Vec3 Horizontal(const Vec3& v) { return {v.x, 0.0f, v.z}; }
 
@@ -165,7 +170,22 @@ LaunchData ClimbJump::GetLaunchData(const Vec3& launchOriginPoint, float linecas
     if (data.foundSolution) collected.push_back(data);
   }
   if (collected.empty()) return {};
-  return launch::ChooseBest(launchOriginPoint, collected, moveDirection);
+  const LaunchData best = launch::ChooseBest(launchOriginPoint, collected, moveDirection);
+  if (debugTrajectory) DrawPath(best, launchOriginPoint);
+  return best;
+}
+
+void ClimbJump::DrawPath(const LaunchData& launchData, const Vec3& grabPosition) const {
+  if (!launchData.foundSolution || m_Resolution <= 0) return;
+  platform::DebugDraw& draw = GetWorld().Service<platform::DebugDraw>();
+  const float g = m_Gravity();
+  Vec3 previous = grabPosition;
+  for (int i = 1; i <= m_Resolution; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(m_Resolution) * launchData.timeToTarget;
+    const Vec3 point = grabPosition + launchData.initialVelocity * t + kUp * (g * t * t * 0.5f);
+    draw.Line(previous, point, kPathColor, kPathSeconds);
+    previous = point;
+  }
 }
 
 bool ClimbJump::IsLaunchDataOnlyWay(const LaunchData& data, const Vec3& direction) {
@@ -252,6 +272,9 @@ LaunchData ClimbJump::GetLaunchHopUp(const Vec3& topHitPoint, const Vec3& grabPo
     const platform::GameObject* object = hit.hitObject.Get();
     if (!object || std::fabs(object->GetTransform().Position().y - grabPosition.y) <= 0.1f) continue;  // the held one
     if (hit.point.y < best.y) best = hit.point;
+  }
+  if (debugTrajectory) {
+    GetWorld().Service<platform::DebugDraw>().Line(best, best - GetTransform().Forward(), kHopUpColor, kPathSeconds);
   }
   const float g = m_Gravity();
   const float height = std::clamp(best.y - grabPosition.y, 0.2f * h, h + 0.5f);

@@ -61,7 +61,9 @@ class ClimbJump : public ThirdPersonAbility {
   int32_t m_ClimbablesLayers = 0x1E0000;
   /// Widest angle, degrees, between the jump direction and the direction to a target.
   float m_MaxAngle = 60.0f;
+  /// Draw the chosen trajectory (and the hop up's aim) through the debug drawing, kept 3 s.
   bool debugTrajectory = true;
+  /// Line segments of that drawing.
   int32_t m_Resolution = 30;
   /// Raised by StartClimbJump and StartHopUp, cleared on enter.
   bool m_ForceEnterAbility = false;
@@ -149,6 +151,8 @@ class ClimbJump : public ThirdPersonAbility {
   void LaunchCharacter(const platform::Vec3& directionVector, const platform::Vec3& grabPosition,
                        float linecastStart, const platform::Collider* ignoreCollider);
   LaunchData GetLaunchHopUp(const platform::Vec3& topHitPoint, const platform::Vec3& grabPosition);
+  /// The flight from `grabPosition` in `m_Resolution` blue segments, when it has a solution.
+  void DrawPath(const LaunchData& launchData, const platform::Vec3& grabPosition) const;
   const JumpParameters& ParametersFor(ClimbJumpType type) const;
 
   bool m_statesFilled = false;

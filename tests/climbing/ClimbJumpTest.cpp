@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "climbing/ClimbJump.h"
+#include "platform/graphics/DebugDraw.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -222,6 +223,44 @@ TEST_P(HopUpApex, AimsAtTheSurfaceAboveWithItsApexClamped) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, HopUpApex, ::testing::ValuesIn(kHopUps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The development drawing: the chosen flight in blue segments from the grab point to the
+// target, the hop up's aim as a magenta ray; nothing when it is off.
+TEST_F(ClimbJumpTest, TheTrajectoryIsDrawnWhenAskedFor) {
+  MakeCourse({0, 0, 0});
+  AddWall("Ledge", 1.5f, 2.5f);
+  Step(2);
+  auto& draw = world().Service<platform::DebugDraw>();
+  const Vec3 forward(0, 0, 1);
+  const Vec3 grab = climbing().GrabPosition();
+  const auto search = [&] {
+    draw.Clear();
+    return jump().GetLaunchData(grab, climbing().m_VerticalLinecastStartPoint, jump().NormalJumpParameters, forward,
+                                jump().m_MaxAngle, Vec3(0.0f), climbing().m_ClimbableMask, nullptr);
+  };
+  jump().debugTrajectory = false;
+  ASSERT_TRUE(search().foundSolution);
+  EXPECT_TRUE(draw.Lines().empty());
+
+  jump().debugTrajectory = true;
+  jump().m_Resolution = 12;
+  const game::LaunchData data = search();
+  ASSERT_EQ(draw.Lines().size(), 12u);
+  EXPECT_EQ(draw.Lines().front().from, grab);
+  EXPECT_NEAR(platform::math::Distance(draw.Lines().back().to, data.target), 0.0f, 1e-3f) << "the flight ends there";
+  for (size_t i = 1; i < draw.Lines().size(); ++i) EXPECT_EQ(draw.Lines()[i].from, draw.Lines()[i - 1].to);
+  EXPECT_EQ(draw.Lines().front().color.b, 1.0f);
+  Step(100);  // 2 s
+  EXPECT_EQ(draw.Lines().size(), 12u) << "kept for 3 s";
+  Step(60);
+  EXPECT_TRUE(draw.Lines().empty());
+
+  draw.Clear();
+  jump().StartHopUp({0, 2.4f, 1.3f}, {0, 2.5f, 1.5f}, true);
+  ASSERT_EQ(draw.Lines().size(), 1u);
+  EXPECT_NEAR(platform::math::Distance(draw.Lines()[0].to, draw.Lines()[0].from - character().GetTransform().Forward()),
+              0.0f, 1e-5f);
+}
 
 }  // namespace
 }  // namespace climbtest

@@ -42,6 +42,20 @@ TEST_F(DebugDrawTest, ShapesLastExactlyTheFrameThatAskedForThem) {
   EXPECT_TRUE(world().Service<DebugDraw>().Spheres().empty());
 }
 
+TEST_F(DebugDrawTest, ALineAskedForWithSecondsStaysThatLongOfGameTime) {
+  Frames(1, 0.05f);
+  auto& draw = world().Service<DebugDraw>();
+  draw.Line(Vec3(0), Vec3(0, 1, 0), {0, 0, 1, 1}, 0.2f);
+  draw.Line(Vec3(0), Vec3(1, 0, 0));
+  Frames(1, 0.05f);
+  ASSERT_EQ(draw.Lines().size(), 1u) << "the frame-only line went with its frame";
+  EXPECT_EQ(draw.Lines()[0].to, Vec3(0, 1, 0));
+  Frames(2, 0.05f);
+  EXPECT_EQ(draw.Lines().size(), 1u) << "0.15 s on";
+  Frames(3, 0.05f);
+  EXPECT_TRUE(draw.Lines().empty()) << "0.3 s on";
+}
+
 struct BitsCase {
   int32_t flags;
   const char* text;
