@@ -7,7 +7,15 @@
 
 namespace platform {
 
-void Transform::Touch() { m_changedEpoch = GetWorld().MarkTransformsChanged(); }
+void Transform::Touch() { m_changedEpoch = GetWorld().MarkTransformChanged(m_watchedBelow > 0); }
+
+void Transform::Watch() {
+  for (Transform* t = this; t; t = t->m_parent) ++t->m_watchedBelow;
+}
+
+void Transform::Unwatch() {
+  for (Transform* t = this; t; t = t->m_parent) --t->m_watchedBelow;
+}
 
 bool Transform::ChangedAfter(uint64_t epoch) const {
   for (const Transform* t = this; t; t = t->m_parent) {
@@ -121,7 +129,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   auto& oldList = SiblingList();
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  // The watches below move with the subtree.
+  for (Transform* t = m_parent; t; t = t->m_parent) t->m_watchedBelow -= m_watchedBelow;
   m_parent = parent;
+  for (Transform* t = m_parent; t; t = t->m_parent) t->m_watchedBelow += m_watchedBelow;
   SiblingList().push_back(this);
 
   if (worldPositionStays) {

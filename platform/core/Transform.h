@@ -73,6 +73,12 @@ class Transform final : public Component {
   /// Whether this Transform or one above it was written after World::TransformEpoch() was
   /// `epoch` (so its world pose may differ from what it was then).
   bool ChangedAfter(uint64_t epoch) const;
+  /// A watched Transform is one something outside the scene graph mirrors (the physics world's
+  /// colliders and bodies). Writing it, or any Transform above it, also advances
+  /// World::WatchedTransformEpoch(); writes elsewhere (a figure's parts, a camera) leave that
+  /// alone, so the mirror need not look. Watches count: each Watch is ended by one Unwatch.
+  void Watch();
+  void Unwatch();
 
   /// Child by name, or by a '/'-separated path of names ("Body/Head"); nullptr when absent.
   Transform* Find(std::string_view path) const;
@@ -88,6 +94,7 @@ class Transform final : public Component {
   Vec3 m_localScale{1.0f};
   Transform* m_parent = nullptr;
   uint64_t m_changedEpoch = 0;  // the World's transform epoch at this Transform's last write
+  uint32_t m_watchedBelow = 0;  // watches on this Transform and every one below it
   std::vector<Transform*> m_children;
 };
 

@@ -145,8 +145,11 @@ class World {
 
   /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
   uint64_t TransformEpoch() const { return m_transformEpoch; }
-  /// Returns the new epoch.
-  uint64_t MarkTransformsChanged() { return ++m_transformEpoch; }
+  /// The transform epoch of the last write to a watched Transform or one above it
+  /// (Transform::Watch), or of a change that may have moved any of them.
+  uint64_t WatchedTransformEpoch() const { return m_watchedTransformEpoch; }
+  /// Counts as a change to every Transform, watched or not. Returns the new epoch.
+  uint64_t MarkTransformsChanged() { return MarkTransformChanged(true); }
 
  private:
   friend class GameObject;
@@ -156,6 +159,11 @@ class World {
   std::vector<Transform*>& RootList() { return m_roots; }
   uint64_t NextObjectId() { return ++m_lastObjectId; }
   uint64_t NextComponentsVersion() { return ++m_lastComponentsVersion; }
+  uint64_t MarkTransformChanged(bool watched) {
+    ++m_transformEpoch;
+    if (watched) m_watchedTransformEpoch = m_transformEpoch;
+    return m_transformEpoch;
+  }
 
   // Lifecycle plumbing called by GameObject and Component.
   void OnComponentAttached(Component& component);
@@ -202,6 +210,7 @@ class World {
   uint64_t m_lastObjectId = 0;
   uint64_t m_lastComponentsVersion = 0;
   uint64_t m_transformEpoch = 0;
+  uint64_t m_watchedTransformEpoch = 0;
 
   SceneLoader m_sceneLoader;
   std::string m_pendingScene;

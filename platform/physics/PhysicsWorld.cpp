@@ -184,6 +184,7 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
 void PhysicsWorld::RegisterCollider(Collider& collider) {
   if (collider.m_registered) return;
   collider.m_registered = true;
+  collider.GetTransform().Watch();
   if (collider.m_physicsId == 0) collider.m_physicsId = m_nextColliderId++;
   m_colliders.PushBack(&collider);
   ColliderChanged(collider);
@@ -192,6 +193,7 @@ void PhysicsWorld::RegisterCollider(Collider& collider) {
 void PhysicsWorld::UnregisterCollider(Collider& collider) {
   if (!collider.m_registered) return;
   collider.m_registered = false;
+  collider.GetTransform().Unwatch();
   m_colliders.Take(collider);
   if (collider.m_queuedDirty) {
     std::erase(m_dirtyColliders, &collider);
@@ -218,6 +220,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 void PhysicsWorld::RegisterBody(Rigidbody& body) {
   if (body.m_registered) return;
   body.m_registered = true;
+  body.GetTransform().Watch();
   m_bodies.PushBack(&body);
 
   auto proxy = std::make_unique<PhysicsProxy>();
@@ -247,6 +250,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     body.m_angularVelocity = ToVec(rb.getAngularVelocity());
   }
   body.m_registered = false;
+  body.GetTransform().Unwatch();
   m_bodies.Take(body);
   std::erase(m_dirtyBodies, proxy);
 
@@ -318,7 +322,7 @@ void PhysicsWorld::Flush() {
   // A pose sync can find a changed scale, which needs new shapes, which sets new poses.
   for (int pass = 0; pass < 3; ++pass) {
     if (m_structureDirty) RebuildStructure();
-    if (m_world.TransformEpoch() == m_syncedEpoch) return;
+    if (PosesSynced()) return;
     SyncPoses();
     if (!m_structureDirty) return;
   }
@@ -560,6 +564,11 @@ void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
 // ---------------------------------------------------------------------------------------------
 // Poses
 
+bool PhysicsWorld::PosesSynced() const {
+  // Writes to Transforms no collider or body follows (a figure's parts, a camera) need no sync.
+  return m_syncedEpoch != ~uint64_t{0} && m_world.WatchedTransformEpoch() <= m_syncedEpoch;
+}
+
 void PhysicsWorld::SyncPoses() {
   // Only what was written since the last sync (after a rebuild: everything), so objects that
   // move without physics (a figure's bones, the UI) cost a few comparisons each, not a pose.
@@ -704,7 +713,7 @@ void PhysicsWorld::PrepareBodies(float dt) {
 void PhysicsWorld::WriteBack() {
   // What moved: the dynamic bodies Bullet reports awake, and the bodies given a move target
   // (kinematic ones are moved by it; all of them forget it).
-  const bool wasSynced = m_world.TransformEpoch() == m_syncedEpoch;
+  const bool wasSynced = PosesSynced();
   std::vector<PhysicsProxy*>& moved = m_awakeAfterStep;
   for (PhysicsProxy* proxy : m_moveRequests) {
     proxy->body->m_movePosition.reset();

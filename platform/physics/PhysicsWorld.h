@@ -6,7 +6,7 @@
 // on are listed in platform/physics/README.md; the important ones are repeated at each call.
 //
 // Poses: a Transform written by the game reaches the physics world before the next query or
-// step (skipped when World::TransformEpoch() says nothing moved).
+// step (skipped when World::WatchedTransformEpoch() says nothing it follows moved).
 //
 // Contacts: after each step every behaviour on the objects of a touching pair that derives from
 // CollisionListener or TriggerListener is told (enter, stay each step, exit), the collider's
@@ -240,6 +240,7 @@ class PhysicsWorld final : public WorldService {
   void DestroyProxy(detail::PhysicsProxy& proxy);
   void WakeBodiesAround(const btCollisionObject& object);
   void WakeStaticTrigger(detail::PhysicsProxy& proxy);
+  bool PosesSynced() const;
   void SyncPoses();
   bool SyncProxyPose(detail::PhysicsProxy& proxy);
   void Simulate();
