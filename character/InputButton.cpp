@@ -6,9 +6,10 @@ namespace game {
 
 void InputButton::Update(const platform::Input& input) {
   if (InputName.empty()) return;
-  IsPressed = input.GetButton(InputName);
-  WasPressed = input.GetButtonDown(InputName);
-  WasReleased = input.GetButtonUp(InputName);
+  const platform::Input::ButtonReading reading = input.ReadButton(InputName);
+  IsPressed = reading.held;
+  WasPressed = reading.down;
+  WasReleased = reading.up;
 }
 
 void InputButton::SetButtonState(bool wasPressed, bool wasReleased, bool pressing) {

@@ -208,14 +208,29 @@ float Input::AxisValue(const AxisBinding* binding, float injected) const {
 }
 
 void Input::UpdateAxes() {
-  m_axes.clear();
-  for (const auto& [name, binding] : m_keyMap.axes) {
-    auto it = m_injectedAxes.find(name);
-    m_axes[name] = AxisValue(&binding, it == m_injectedAxes.end() ? 0.0f : it->second);
+  // Every name the key map or an injection gives, in one walk in name order over both and over
+  // the values kept so far (all three sorted alike): written in place, nothing is allocated
+  // once all are known; names no longer given go.
+  auto bound = m_keyMap.axes.begin();
+  auto injected = m_injectedAxes.begin();
+  auto kept = m_axes.begin();
+  while (bound != m_keyMap.axes.end() || injected != m_injectedAxes.end()) {
+    const std::string* name = nullptr;
+    if (bound != m_keyMap.axes.end()) name = &bound->first;
+    if (injected != m_injectedAxes.end() && (!name || injected->first < *name)) name = &injected->first;
+    const bool isBound = bound != m_keyMap.axes.end() && bound->first == *name;
+    const bool isInjected = injected != m_injectedAxes.end() && injected->first == *name;
+    const float value = AxisValue(isBound ? &bound->second : nullptr, isInjected ? injected->second : 0.0f);
+    while (kept != m_axes.end() && kept->first < *name) kept = m_axes.erase(kept);
+    if (kept != m_axes.end() && kept->first == *name) {
+      (kept++)->second = value;
+    } else {
+      m_axes.emplace_hint(kept, *name, value);
+    }
+    if (isBound) ++bound;
+    if (isInjected) ++injected;
   }
-  for (const auto& [name, value] : m_injectedAxes) {
-    if (!Contains(m_keyMap.axes, name)) m_axes[name] = AxisValue(nullptr, value);
-  }
+  m_axes.erase(kept, m_axes.end());
 }
 
 float Input::GetAxis(std::string_view name) const {

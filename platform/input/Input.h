@@ -87,6 +87,16 @@ class Input final : public WorldService {
   bool GetButton(std::string_view name) const { return ButtonState(name).held; }
   bool GetButtonDown(std::string_view name) const { return ButtonState(name).down; }
   bool GetButtonUp(std::string_view name) const { return ButtonState(name).up; }
+  /// The three reads above at once, for one lookup of the name.
+  struct ButtonReading {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+  };
+  ButtonReading ReadButton(std::string_view name) const {
+    const ControlState& s = ButtonState(name);
+    return {s.held, s.down, s.up};
+  }
   float GetAxis(std::string_view name) const;
 
   // Cursor settings; the window layer applies them each frame.

@@ -246,6 +246,30 @@ TEST_F(Queries, MovedAndDisabledCollidersAreSeenAtOnce) {
   EXPECT_FALSE(physics().Raycast({0, 1, 0}, {0, 0, 1}));
 }
 
+// A collider moves when any object above it moves, before and after it changes parents; moving
+// the parent it left, or objects without colliders, leaves it where it is.
+TEST_F(Queries, CollidersFollowTheObjectsAboveThem) {
+  auto wallDistance = [&] {
+    auto hit = physics().Raycast({0, 1, 0}, {0, 0, 1});
+    return hit ? hit->distance : -1.0f;
+  };
+  GameObject& wall = *world().Find("Wall");
+  GameObject& holder = Object("Holder", {0, 0, 0});
+  GameObject& mount = Object("Mount", {0, 0, 0}, &holder);
+  GameObject& other = Object("Other", {0, 0, 0});
+  wall.GetTransform().SetParent(&mount.GetTransform());
+  ASSERT_NEAR(wallDistance(), 4.5f, 1e-3f);
+  holder.GetTransform().SetPosition({0, 0, 2});
+  EXPECT_NEAR(wallDistance(), 6.5f, 1e-3f);
+  wall.GetTransform().SetParent(&other.GetTransform());
+  holder.GetTransform().SetPosition({0, 0, 10});
+  other.GetTransform().SetPosition({0, 0, -1});
+  EXPECT_NEAR(wallDistance(), 5.5f, 1e-3f);
+  other.GetTransform().SetParent(&mount.GetTransform());  // under the moved holder, pose kept
+  holder.GetTransform().SetPosition({0, 0, 11});
+  EXPECT_NEAR(wallDistance(), 6.5f, 1e-3f);
+}
+
 TEST_F(Queries, LayerChangesApplyToTheNextQuery) {
   world().Find("Wall")->SetLayer(7);
   EXPECT_FALSE(physics().Raycast({0, 1, 0}, {0, 0, 1}, kInfinity, 1 << 3));
