@@ -1,7 +1,8 @@
 // The climb jump on the real character: a side hop aims at the next ledge and is caught there;
 // the search never offers the ledge held, the ground stood on or a non-convex mesh, nor a point
 // at the widest angle itself; the jump from the ground is taken only where a plain jump would
-// not do; the hop up's apex height is clamped.
+// not do; the hop up's apex height is clamped; the ledge climbing catches only late in the
+// planned flight; the development drawing shows the chosen flight.
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,51 @@ TEST_F(ClimbJumpTest, TheTrajectoryIsDrawnWhenAskedFor) {
   EXPECT_NEAR(platform::math::Distance(draw.Lines()[0].to, draw.Lines()[0].from - character().GetTransform().Forward()),
               0.0f, 1e-5f);
 }
+
+// The ledge climbing catches during a climb jump only late in the planned flight: after 70% of a
+// side hop's, 90% of any other's. A short straight-up hop from the ground in front of a ledge
+// that is in reach all the way (its top 1.2 to 1.7 above the feet) is planned to take 0.3 s.
+struct CatchCase {
+  const char* name;
+  game::ClimbJumpType type;
+  float share;
+};
+constexpr CatchCase kCatches[] = {
+    {"HopRight", game::ClimbJumpType::Right, 0.7f},
+    {"HopLeft", game::ClimbJumpType::Left, 0.7f},
+    {"HopUp", game::ClimbJumpType::Up, 0.9f},
+};
+
+class CatchWindow : public ClimbJumpTest, public ::testing::WithParamInterface<CatchCase> {};
+
+TEST_P(CatchWindow, OpensLateInThePlannedFlight) {
+  const CatchCase& c = GetParam();
+  constexpr float kPlanned = 0.3f;
+  MakeCourse({0, 0, 0.7f});
+  AddWall("Wall", 1.0f, 1.7f);
+  Step(10);
+  ASSERT_TRUE(system().IsGrounded);
+  // Straight up, 0.5 high: in the air for about 0.45 s.
+  for (game::JumpParameters* p : {&jump().HopRightParameters, &jump().HopLeftParameters, &jump().HopUpParameters}) {
+    p->HorizontalSpeed = 0.0f;
+    p->m_MaxJumpHeight = 0.5f;
+  }
+  if (c.type == game::ClimbJumpType::Up) {
+    jump().StartHopUp(climbing().GrabPosition(), {0, 1.7f, 1.0f}, false);
+  } else {
+    jump().StartClimbJump(c.type, {1, 0, 0}, climbing().GrabPosition(), 1.8f, false, nullptr);
+  }
+  jump().m_JumpTimeToTarget = kPlanned;
+  ASSERT_TRUE(StepUntil([&] { return jump().Active; }, 0.1));
+  const float entered = jump().AbilityEnterFixedTime;
+  ASSERT_TRUE(StepUntil([&] { return Climbing(); }, 0.5)) << Describe();
+  const float caught = climbing().AbilityEnterFixedTime;
+  EXPECT_GE(caught - entered, c.share * kPlanned - 1e-4f) << "not before the window";
+  EXPECT_LE(caught - entered, c.share * kPlanned + 0.03f) << "but as soon as it opens: the ledge was in reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, CatchWindow, ::testing::ValuesIn(kCatches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace climbtest
