@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <memory>
 
@@ -82,6 +84,14 @@ void AddCanvas(World& world) {
   }
 }
 
+// Processor time of the whole process so far, milliseconds.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double FrameMs(Gpu& gpu, World& world) {
   const auto start = Clock::now();
   gpu.renderer->Render(world, gpu.view);
@@ -113,9 +123,11 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   state.counters["ui"] = drawn.ui.images + drawn.ui.texts;
   state.counters["triangles"] = static_cast<double>(drawn.scene.triangles);
   FrameMs(gpu, baseline);
-  double caseMs = 0.0, clearMs = 0.0;
+  double caseMs = 0.0, clearMs = 0.0, cpuMs = 0.0;
   for (auto _ : state) {
+    const double cpuStart = ProcessCpuMs();
     const double c = FrameMs(gpu, scene);
+    cpuMs += ProcessCpuMs() - cpuStart;
     clearMs += FrameMs(gpu, baseline);
     caseMs += c;
     state.SetIterationTime(c / 1000.0);
@@ -123,6 +135,7 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   const double n = static_cast<double>(state.iterations());
   state.counters["case_ms"] = caseMs / n;
   state.counters["clear_ms"] = clearMs / n;
+  state.counters["case_cpu_ms"] = cpuMs / n;
   state.counters["ratio"] = clearMs > 0.0 ? caseMs / clearMs : 0.0;
   if (meshes) state.SetLabel("goal: case_ms <= 16.7 (60 fps) with LP_NUM_THREADS=2");
 }

@@ -36,8 +36,12 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& setti
   KeepFrameMemory();
   auto flat = GlProgram::Build(shaders::kFlatVertex, shaders::kFlatFragment, "flat");
   if (!flat) return flat.GetError();
-  auto lit = GlProgram::Build(shaders::kLitVertex, shaders::kLitFragment, "lit");
-  if (!lit) return lit.GetError();
+  // The lit variants a scene lit by the sun alone uses, built now so a shader that does not
+  // compile fails here rather than in the middle of a frame.
+  LitPrograms lit;
+  for (const bool textured : {false, true}) {
+    if (auto program = lit.Get({1, 0, textured}); !program) return program.GetError();
+  }
 
   std::unique_ptr<Renderer> renderer(new Renderer());
   renderer->m_settings = settings;
@@ -54,7 +58,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& setti
   } else {
     renderer->m_fontProblem = font.Message();
   }
-  renderer->m_scene = std::make_unique<SceneDrawer>(context, std::move(lit.Value()));
+  renderer->m_scene = std::make_unique<SceneDrawer>(context, std::move(lit));
   renderer->m_ui = std::make_unique<UiDrawer>(context);
   return renderer;
 }

@@ -177,16 +177,36 @@ void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
   }
   std::stable_sort(lights.begin(), lights.end(), [](const Candidate& a, const Candidate& b) { return a.priority < b.priority; });
   const int count = std::min<int>(kMaxLights, static_cast<int>(lights.size()));
-  std::array<Vec4, kMaxLights> positions{};
-  std::array<Vec4, kMaxLights> colors{};
+  m_frame.directional = 0;
+  m_frame.point = 0;
   for (int i = 0; i < count; ++i) {
-    positions[static_cast<size_t>(i)] = lights[static_cast<size_t>(i)].position;
-    colors[static_cast<size_t>(i)] = lights[static_cast<size_t>(i)].color;
+    const Candidate& light = lights[static_cast<size_t>(i)];
+    m_frame.lightPositions[static_cast<size_t>(i)] = light.position;
+    m_frame.lightColors[static_cast<size_t>(i)] = light.color;
+    ++(light.position.w == 0.0f ? m_frame.directional : m_frame.point);
   }
-  m_lit.Set("uLightCount", count);
-  glUniform4fv(m_lit.Uniform("uLightPosition"), kMaxLights, &positions[0].x);
-  glUniform4fv(m_lit.Uniform("uLightColor"), kMaxLights, &colors[0].x);
   m_stats.lights = fallback ? 0 : count;
+}
+
+const GlProgram* SceneDrawer::UseLit(World& world, bool textured) {
+  auto program = m_programs.Get({m_frame.directional, m_frame.point, textured});
+  if (!program) {
+    m_context->ReportOnce(world.GetLog(), "Renderer: " + program.Message());
+    return nullptr;
+  }
+  const GlProgram* lit = *program;
+  if (m_bound == lit) return lit;
+  lit->Use();
+  m_bound = lit;
+  if (std::find(m_prepared.begin(), m_prepared.end(), lit) == m_prepared.end()) {
+    lit->Set("uViewProjection", m_frame.viewProjection);
+    lit->Set("uAmbient", m_frame.ambient);
+    lit->Set("uTexture", 0);
+    glUniform4fv(lit->Uniform("uLightPosition"), kMaxLights, &m_frame.lightPositions[0].x);
+    glUniform4fv(lit->Uniform("uLightColor"), kMaxLights, &m_frame.lightColors[0].x);
+    m_prepared.push_back(lit);
+  }
+  return lit;
 }
 
 bool SceneDrawer::Draw(World& world, int width, int height, const Color& ambient) {
@@ -258,22 +278,29 @@ void SceneDrawer::BeginLitPass(World& world, const View& view, const Color& ambi
   glFrontFace(GL_CW);
   glActiveTexture(GL_TEXTURE0);
 
-  m_lit.Use();
-  m_lit.Set("uViewProjection", view.viewProjection);
-  m_lit.Set("uAmbient", Vec3(ambient.r, ambient.g, ambient.b));
-  m_lit.Set("uTexture", 0);
+  m_frame.viewProjection = view.viewProjection;
+  m_frame.ambient = Vec3(ambient.r, ambient.g, ambient.b);
   SetupLights(world, view.eyePosition);
+  m_prepared.clear();
+  m_bound = nullptr;
 }
 
 void SceneDrawer::DrawMesh(World& world, const DrawItem& item) {
   const Material& material = item.mesh->GetMaterial();
-  m_lit.Set("uModel", item.model);
-  m_lit.Set("uNormalMatrix", glm::transpose(glm::inverse(item.model)));
-  m_lit.Set("uColor", ToVec4(material.color, material.Alpha()));
-  // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
-  // under half opacity (their depth is written, so they cannot be blended).
-  m_lit.Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
-  glBindTexture(GL_TEXTURE_2D, TextureFor(world, material.mainTexture));
+  const unsigned texture = TextureFor(world, material.mainTexture);
+  // A plain colour, or a picture that could not be read (white), needs no texture at all.
+  const bool textured = texture != m_context->textures.White().id;
+  const GlProgram* program = UseLit(world, textured);
+  if (!program) return;
+  program->Set("uModel", item.model);
+  program->Set("uNormalMatrix", glm::transpose(glm::inverse(item.model)));
+  program->Set("uColor", ToVec4(material.color, material.Alpha()));
+  if (textured) {
+    // See-through surfaces blend every texel by its alpha; opaque ones cut out the texels
+    // under half opacity (their depth is written, so they cannot be blended).
+    program->Set("uAlphaCutoff", material.transparent ? 0.0f : kOpaqueAlphaCutoff);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
   item.gpu->Draw();
   m_stats.triangles += item.gpu->IndexCount() / 3;
 }
@@ -290,23 +317,23 @@ void SceneDrawer::DrawBlended(World& world, const View& view, const std::vector<
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   // Meshes and texts interleave by depth; switch programs only where the kind changes.
-  bool litBound = true;
+  bool flatBound = false;
   for (const DrawItem& item : blended) {
     if (item.mesh) {
-      if (!litBound) {
-        m_lit.Use();
+      if (flatBound) {
         glEnable(GL_CULL_FACE);
-        litBound = true;
+        flatBound = false;
       }
       DrawMesh(world, item);
       ++m_stats.transparent;
       continue;
     }
-    if (litBound) {
+    if (!flatBound) {
       m_context->flat.Use();
       m_context->flat.Set("uTexture", 0);
       glDisable(GL_CULL_FACE);
-      litBound = false;
+      flatBound = true;
+      m_bound = nullptr;
     }
     if (DrawText3D(world, *item.text, view.viewProjection)) ++m_stats.texts;
   }

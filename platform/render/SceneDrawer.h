@@ -22,6 +22,7 @@
 #include "platform/render/DetailLevels.h"
 #include "platform/render/DrawContext.h"
 #include "platform/render/GlResources.h"
+#include "platform/render/LitPrograms.h"
 
 namespace platform {
 class World;
@@ -46,9 +47,9 @@ struct SceneStats {
 
 class SceneDrawer {
  public:
-  static constexpr int kMaxLights = 8;
+  static constexpr int kMaxLights = LitPrograms::kMaxLights;
 
-  SceneDrawer(DrawContext& context, GlProgram litProgram) : m_context(&context), m_lit(std::move(litProgram)) {}
+  SceneDrawer(DrawContext& context, LitPrograms programs) : m_context(&context), m_programs(std::move(programs)) {}
 
   /// Draw the scene into the current viewport of `width` x `height` pixels. Returns false
   /// when the scene has no main camera (nothing 3D is drawn then).
@@ -101,10 +102,28 @@ class SceneDrawer {
   const GpuMesh& PrimitiveMesh(PrimitiveType type, int level);
   unsigned TextureFor(World& world, const std::string& name);
   void SetupLights(World& world, const Vec3& cameraPosition);
+  /// The lit program for this frame's lights and a surface with or without a picture, in use
+  /// and given the frame's uniforms; nullptr (reported once) when it cannot be built.
+  const GlProgram* UseLit(World& world, bool textured);
   void DrawDebug(World& world, const Mat4& viewProjection);
 
+  /// What every lit program gets once per frame.
+  struct FrameUniforms {
+    Mat4 viewProjection{1.0f};
+    Vec3 ambient{0.0f};
+    std::array<Vec4, kMaxLights> lightPositions{};
+    std::array<Vec4, kMaxLights> lightColors{};
+    int directional = 0;
+    int point = 0;
+  };
+
   DrawContext* m_context;
-  GlProgram m_lit;
+  LitPrograms m_programs;
+  FrameUniforms m_frame;
+  /// Programs given this frame's uniforms so far, and the one in use (nullptr after another
+  /// program was used).
+  std::vector<const GlProgram*> m_prepared;
+  const GlProgram* m_bound = nullptr;
   // Each primitive at each detail level (the flat ones at one level only).
   std::array<std::array<std::unique_ptr<GpuMesh>, DetailLevels::kLevelCount>, 6> m_primitives;
   std::map<const Mesh*, UploadedMesh> m_meshes;

@@ -11,8 +11,13 @@ inline const char* ShaderPrefix(bool openGlEs) {
                   : "#version 330 core\n";
 }
 
-/// Meshes: per-pixel Lambert from directional (w = 0: xyz is the direction the light travels)
-/// and point lights (w = 1: xyz is the position; colour alpha is the range), plus ambient.
+/// Meshes: per-pixel Lambert from DIRECTIONAL_LIGHTS directional lights (the first of the
+/// arrays: xyz is the direction the light travels) and POINT_LIGHTS point lights after them
+/// (xyz is the position; colour alpha is the range), plus ambient. The counts are compiled in
+/// (LitPrograms.h): loops of a known length unroll and read their lights at fixed places,
+/// which halves the cost of a pixel on a software rasteriser against a loop to a uniform
+/// count. TEXTURED, for materials with a picture, samples it (times the colour) and discards
+/// texels under the cutoff; plain colours skip both, which is cheaper still.
 inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -33,36 +38,37 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(in vec3 vWorld;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
-uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform float uAlphaCutoff;
+#endif
+uniform vec4 uColor;
 uniform vec3 uAmbient;
-uniform int uLightCount;
 uniform vec4 uLightPosition[8];
 uniform vec4 uLightColor[8];
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = texture(uTexture, vUv) * uColor;
   // Opaque surfaces keep only the texels of their picture that are mostly solid, so the
   // transparent parts of a sprite show what lies behind instead of their (black) colour.
   if (base.a < uAlphaCutoff) discard;
+#else
+  vec4 base = uColor;
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 light = uAmbient;
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 toLight;
-    float attenuation = 1.0;
-    if (uLightPosition[i].w == 0.0) {
-      toLight = -uLightPosition[i].xyz;
-    } else {
-      vec3 d = uLightPosition[i].xyz - vWorld;
-      float distance = length(d);
-      toLight = d / max(distance, 1e-4);
-      float fade = clamp(1.0 - distance / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-      attenuation = fade * fade;
-    }
-    light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * attenuation;
+  for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i) {
+    light += uLightColor[i].rgb * max(dot(n, -uLightPosition[i].xyz), 0.0);
+  }
+  for (int i = DIRECTIONAL_LIGHTS; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
+    vec3 d = uLightPosition[i].xyz - vWorld;
+    float distance = length(d);
+    vec3 toLight = d / max(distance, 1e-4);
+    float fade = clamp(1.0 - distance / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+    light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * (fade * fade);
   }
   fragColor = vec4(base.rgb * light, base.a);
 }
