@@ -28,7 +28,12 @@ bool CrouchAbility::IsFreeAbove() {
   if (!base) return true;
   auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(*base, radius, platform::math::Up(), standing,
                                                                      m_ObstacleMask);
-  if (!hit || hit->distance > standing) return true;
+  // A probe that finds no ceiling found room to crouch too; left as it was, a ceiling passed
+  // under long ago would refuse every crouch press after it.
+  if (!hit || hit->distance > standing) {
+    IsHeightEnoughToCrouch = true;
+    return true;
+  }
   IsHeightEnoughToCrouch = hit->distance + radius >= m_CapsuleHeight;
   return false;
 }

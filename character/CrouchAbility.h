@@ -20,8 +20,8 @@ class CrouchAbility : public ThirdPersonAbility {
   /// The last ceiling probe found room for the crouched capsule.
   bool IsHeightEnoughToCrouch = true;
 
-  /// Room to stand: nothing within the standing height above the ground point. A ceiling in
-  /// reach also refreshes IsHeightEnoughToCrouch.
+  /// Room to stand: nothing within the standing height above the ground point. Refreshes
+  /// IsHeightEnoughToCrouch (true when no ceiling is in reach).
   bool IsFreeAbove();
 
   void Reset() override;

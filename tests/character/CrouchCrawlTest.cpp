@@ -64,6 +64,26 @@ TEST_F(CrouchCrawlTest, ACrouchedCharacterStandsUpOnAPressOnlyWhereThereIsRoom) 
   EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
 }
 
+// A ceiling too low to crouch under is forgotten once the character is out from under it: a
+// probe that finds no ceiling found room, so a crouch press in the open crouches again.
+TEST_F(CrouchCrawlTest, OutFromUnderALowCeilingTheCrouchHasRoomAgain) {
+  MakeCourse();
+  Settle();
+  AddCeiling(0.9f, -2.0f, 2.0f);  // in the crawl band: too low to crouch
+  Step(3);
+  ASSERT_TRUE(IsActive<CrawlAbility>()) << ActiveName();
+  ASSERT_FALSE(ability<CrouchAbility>().IsHeightEnoughToCrouch);
+
+  PlaceAt({6, 0, 0});
+  StepSecondsOf(1.0);  // past the crawl's enter animation
+  Tap(&game::CharacterInputManager::crawlButton);
+  ASSERT_TRUE(StepUntil([this] { return IsActive<game::FreeLocomotion>(); }, 3.0)) << ActiveName();
+  Step(5);
+  Tap(&game::CharacterInputManager::crouchButton);
+  Step(3);
+  EXPECT_TRUE(IsActive<CrouchAbility>()) << ActiveName();
+}
+
 TEST_F(CrouchCrawlTest, InMidAirTheCrouchSeesOnlyCeilingsAboveTheCharacter) {
   MakeCourse();
   Settle();
@@ -149,7 +169,7 @@ TEST_F(CrouchCrawlTest, ACrawlUnderARoofItCannotStandUnderStaysDown) {
 
   // Out from under it, the same press stands it up.
   PlaceAt({6, 0, 0});
-  Step(5);
+  StepSecondsOf(1.0);  // past the crawl's enter animation
   Tap(&game::CharacterInputManager::crawlButton);
   ASSERT_TRUE(StepUntil([&] { return !IsActive<CrawlAbility>(); }, 3.0)) << ActiveName();
   EXPECT_NEAR(capsule().Height(), 1.8f, 1e-4f);
