@@ -357,8 +357,13 @@ std::string CheckLook(platform::World& world, const json& expect) {
 // Check one expectation now: empty when it holds, else what was found.
 std::string Check(platform::World& world, const json& expect) {
   if (auto look = CheckLook(world, expect); !look.empty()) return look;
-  auto* manager = world.FindObjectOfType<game::IngameManager>(true);
-  auto needManager = [&]() -> std::string { return manager ? "" : "no stage state in the scene"; };
+  // Looked up only for the stage kinds: the search visits every component of the scene, and
+  // a body expectation with `within` is checked every frame.
+  game::IngameManager* manager = nullptr;
+  auto needManager = [&]() -> std::string {
+    if (!manager) manager = world.FindObjectOfType<game::IngameManager>(true);
+    return manager ? "" : "no stage state in the scene";
+  };
   for (const auto& [key, value] : expect.items()) {
     if (key == "status") {
       if (auto e = needManager(); !e.empty()) return e;
