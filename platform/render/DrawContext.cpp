@@ -4,11 +4,32 @@
 
 namespace platform::render {
 
+FlatBatch::FlatBatch(DrawContext& context, const Mat4& transform)
+    : m_context(&context), m_transform(transform), m_white(context.textures.White().id) {}
+
+FlatBatch::~FlatBatch() {
+  if (!m_blendOn) glEnable(GL_BLEND);
+}
+
 void FlatBatch::Flush() {
   if (m_vertices.empty()) return;
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture : m_white);
-  m_stream->Draw(m_vertices.data(), m_vertices.size(), GL_TRIANGLES);
+  if (m_blended != m_blendOn) {
+    m_blended ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    m_blendOn = m_blended;
+  }
+  const bool plain = m_texture == 0 || m_texture == m_white;
+  const GlProgram* program = plain ? &m_context->flatPlain : &m_context->flat;
+  if (program != m_program) {
+    program->Use();
+    program->Set("uTransform", m_transform);
+    if (!plain) program->Set("uTexture", 0);
+    m_program = program;
+  }
+  if (!plain) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+  }
+  m_context->stream.Draw(m_vertices.data(), m_vertices.size(), GL_TRIANGLES);
   m_vertices.clear();
   ++m_drawCalls;
 }

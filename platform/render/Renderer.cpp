@@ -36,6 +36,8 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& setti
   KeepFrameMemory();
   auto flat = GlProgram::Build(shaders::kFlatVertex, shaders::kFlatFragment, "flat");
   if (!flat) return flat.GetError();
+  auto flatPlain = GlProgram::Build(shaders::kFlatVertex, shaders::kFlatPlainFragment, "flat plain");
+  if (!flatPlain) return flatPlain.GetError();
   // The lit variants a scene lit by the sun alone uses, built now so a shader that does not
   // compile fails here rather than in the middle of a frame.
   LitPrograms lit;
@@ -45,7 +47,7 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& setti
 
   std::unique_ptr<Renderer> renderer(new Renderer());
   renderer->m_settings = settings;
-  renderer->m_context = std::make_unique<DrawContext>(std::move(flat.Value()));
+  renderer->m_context = std::make_unique<DrawContext>(std::move(flat.Value()), std::move(flatPlain.Value()));
   DrawContext& context = *renderer->m_context;
   std::vector<std::filesystem::path> candidates;
   if (!settings.fontFile.empty()) {

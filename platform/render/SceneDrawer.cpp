@@ -329,8 +329,6 @@ void SceneDrawer::DrawBlended(World& world, const View& view, const std::vector<
       continue;
     }
     if (!flatBound) {
-      m_context->flat.Use();
-      m_context->flat.Set("uTexture", 0);
       glDisable(GL_CULL_FACE);
       flatBound = true;
       m_bound = nullptr;
@@ -353,12 +351,11 @@ bool SceneDrawer::DrawText3D(World& world, const TextMesh& text, const Mat4& vie
   const float unit = text.CharacterSize() / static_cast<float>(std::max(1, *line));
   const Vec2 size = Vec2(static_cast<float>(texture->width), static_cast<float>(texture->height)) * unit;
   const Vec2 origin = -AnchorPoint(text.GetAnchor()) * size;
-  m_context->flat.Set("uTransform", viewProjection * text.GetTransform().LocalToWorldMatrix());
   const Color& c = text.GetColor();
   const Vec4 color(c.r, c.g, c.b, c.a);
   const Color& o = text.OutlineColor();
   const float ring = text.OutlineWidth() * unit;
-  FlatBatch batch(m_context->stream, m_context->textures.White().id);
+  FlatBatch batch(*m_context, viewProjection * text.GetTransform().LocalToWorldMatrix());
   batch.Begin(texture->id);
   TextQuad(batch, Vec3(origin, 0), Vec3(size.x, 0, 0), Vec3(0, size.y, 0), color,
            ring > 0.0f ? Vec4(o.r, o.g, o.b, o.a * c.a) : Vec4(0.0f), Vec3(ring, 0, 0), Vec3(0, ring, 0));
@@ -397,11 +394,8 @@ void SceneDrawer::DrawDebug(World& world, const Mat4& viewProjection) {
   // On top of everything: a debug shape inside a wall is still worth seeing.
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
-  m_context->flat.Use();
-  m_context->flat.Set("uTransform", viewProjection);
-  m_context->flat.Set("uTexture", 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m_context->textures.White().id);
+  m_context->flatPlain.Use();
+  m_context->flatPlain.Set("uTransform", viewProjection);
   m_context->stream.Draw(vertices.data(), vertices.size(), GL_LINES);
   m_stats.debugShapes = static_cast<int>(debug->Lines().size() + debug->Spheres().size());
 }

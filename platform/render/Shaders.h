@@ -97,4 +97,13 @@ void main() {
 }
 )";
 
+/// Flat without a picture: the vertex colour alone (plain rectangles, backings, debug lines),
+/// which spares a software rasteriser the texture lookup of every pixel.
+inline constexpr const char* kFlatPlainFragment = R"(in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 }  // namespace platform::render::shaders

@@ -43,11 +43,13 @@ Result<TextureInfo> TextureCache::Get(const std::filesystem::path& file) {
       entry.texture = MakeTexture(width, height, flipped.data());
       entry.width = width;
       entry.height = height;
+      entry.opaque = true;
+      for (size_t i = 3; i < flipped.size() && entry.opaque; i += 4) entry.opaque = flipped[i] == 255;
     }
     it = m_entries.emplace(key, std::move(entry)).first;
   }
   if (!it->second.error.empty()) return MakeError(it->second.error);
-  return TextureInfo{it->second.texture.Id(), it->second.width, it->second.height};
+  return TextureInfo{it->second.texture.Id(), it->second.width, it->second.height, it->second.opaque};
 }
 
 }  // namespace platform::render

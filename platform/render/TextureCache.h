@@ -16,6 +16,8 @@ struct TextureInfo {
   unsigned id = 0;
   int width = 0;
   int height = 0;
+  /// Every texel fully opaque: drawn at full alpha it needs no blending.
+  bool opaque = false;
 };
 
 class TextureCache {
@@ -25,13 +27,14 @@ class TextureCache {
   /// The texture of `file`, or why it could not be read (asked again, the same error).
   Result<TextureInfo> Get(const std::filesystem::path& file);
   /// 1 x 1 white: untextured draws use it so one shader serves both.
-  TextureInfo White() const { return {m_white.Id(), 1, 1}; }
+  TextureInfo White() const { return {m_white.Id(), 1, 1, true}; }
 
  private:
   struct Entry {
     GlTexture texture;
     int width = 0;
     int height = 0;
+    bool opaque = false;
     std::string error;
   };
   std::unordered_map<std::string, Entry> m_entries;

@@ -73,9 +73,6 @@ void UiDrawer::Draw(World& world) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  m_context->flat.Use();
-  m_context->flat.Set("uTransform", glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
-  m_context->flat.Set("uTexture", 0);
 
   // The field being typed into gets a cursor: after its text, or, while it is empty, before
   // the placeholder that shows in its place (else where its text would start).
@@ -90,7 +87,7 @@ void UiDrawer::Draw(World& world) {
   };
   std::optional<Caret> caret;
 
-  FlatBatch batch(m_context->stream, m_context->textures.White().id);
+  FlatBatch batch(*m_context, glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
   for (const auto& item : items) {
     if (const auto* image = dynamic_cast<const ui::Image*>(item.graphic)) {
       DrawImage(world, *image, item.alpha, batch);
@@ -113,10 +110,12 @@ void UiDrawer::DrawImage(World& world, const ui::Image& image, float alpha, Flat
   const ui::RectTransform* rect = image.GetRectTransform();
   if (!rect || alpha <= 0.0f) return;
   unsigned texture = 0;
+  bool opaquePicture = true;  // a plain rectangle, until a picture says otherwise
   if (const auto& sprite = image.GetSprite(); sprite && !sprite->Path().empty()) {
     auto loaded = m_context->textures.Get(sprite->Path());
     if (loaded) {
       texture = loaded->id;
+      opaquePicture = loaded->opaque;
     } else {
       m_context->ReportOnce(world.GetLog(), "Renderer: sprite '" + sprite.Name() + "': " + loaded.Message());
     }
@@ -130,14 +129,20 @@ void UiDrawer::DrawImage(World& world, const ui::Image& image, float alpha, Flat
       m_context->ReportOnce(world.GetLog(), "Renderer: image material '" + image.Material() + "': " + material.Message());
     } else {
       tint = (*material)->color;
-      if (texture == 0 && !(*material)->mainTexture.empty()) texture = TextureFor(world, (*material)->mainTexture);
+      if (texture == 0 && !(*material)->mainTexture.empty()) {
+        const auto picture = TextureFor(world, (*material)->mainTexture);
+        texture = picture.id;
+        opaquePicture = picture.opaque;
+      }
     }
   }
   const Color& c = image.GetColor();
   const Vec4 color(c.r * tint.r, c.g * tint.g, c.b * tint.b, alpha * tint.a);
   const RectFrame f = FrameOf(*rect);
-  batch.Begin(texture);
+  const bool opaque = opaquePicture && color.a >= 1.0f;
+  batch.Begin(texture, !opaque);
   ++m_stats.images;
+  if (opaque) ++m_stats.opaqueImages;
 
   const float amount = image.GetType() == ui::Image::Type::Filled ? image.FillAmount() : 1.0f;
   if (amount <= 0.0f) return;
@@ -166,18 +171,18 @@ void UiDrawer::DrawImage(World& world, const ui::Image& image, float alpha, Flat
   }
 }
 
-unsigned UiDrawer::TextureFor(World& world, const std::string& name) {
+TextureInfo UiDrawer::TextureFor(World& world, const std::string& name) {
   auto file = world.Service<Resources>().ResourceFile(name, ".png");
   if (!file) {
     m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + file.Message());
-    return 0;
+    return {};
   }
   auto texture = m_context->textures.Get(*file);
   if (!texture) {
     m_context->ReportOnce(world.GetLog(), "Renderer: texture '" + name + "': " + texture.Message());
-    return 0;
+    return {};
   }
-  return texture->id;
+  return *texture;
 }
 
 std::filesystem::path UiDrawer::FontFor(World& world, const std::string& name) {
@@ -288,10 +293,7 @@ void UiDrawer::DrawOverlay(const Vec2& viewportSize, const std::vector<std::stri
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  m_context->flat.Use();
-  m_context->flat.Set("uTransform", glm::ortho(0.0f, viewportSize.x, 0.0f, viewportSize.y, -1.0f, 1.0f));
-  m_context->flat.Set("uTexture", 0);
-  FlatBatch batch(m_context->stream, m_context->textures.White().id);
+  FlatBatch batch(*m_context, glm::ortho(0.0f, viewportSize.x, 0.0f, viewportSize.y, -1.0f, 1.0f));
   const float margin = std::round(static_cast<float>(pixelSize) * 0.4f);
   const Vec4 backing(0.0f, 0.0f, 0.0f, 0.6f);
   const Vec4 ink(1.0f, 1.0f, 1.0f, 1.0f);

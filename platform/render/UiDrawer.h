@@ -30,6 +30,8 @@ namespace platform::render {
 
 struct UiStats {
   int images = 0;
+  /// Images drawn without blending: a fully opaque picture (or none) at full alpha.
+  int opaqueImages = 0;
   int texts = 0;
   size_t drawCalls = 0;
 };
@@ -59,8 +61,8 @@ class UiDrawer {
   /// The focused input field's blinking cursor in `text`'s colour, a bar from `bottom` up.
   void DrawCaret(World& world, const ui::Text& text, float alpha, const Vec2& bottom, const Vec2& up, FlatBatch& batch);
   std::filesystem::path FontFor(World& world, const std::string& name);
-  /// The texture of a picture resource by name; 0 (logged once) when it cannot be read.
-  unsigned TextureFor(World& world, const std::string& name);
+  /// The texture of a picture resource by name; id 0 (logged once) when it cannot be read.
+  TextureInfo TextureFor(World& world, const std::string& name);
 
   DrawContext* m_context;
   UiStats m_stats;

@@ -5,6 +5,7 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -100,6 +101,41 @@ TEST_F(SceneRenderTest, APointLightFadesToNothingAtItsRange) {
   light.SetEnabled(false);
   EXPECT_GT(Centre(Render()).r, far + 20.0f) << "a scene whose only light is off gets the soft light from above";
 }
+
+// Suns of 0.05 and lamps of 0.1 (each 0.05625 at one unit of its range of 4) on a white quad,
+// in every mix: each light adds its share, directional and point lights alike, until the
+// eight a surface can take (the suns, then the nearest lamps).
+struct LightMix {
+  int suns;
+  int lamps;
+  float expected;  // of full white
+};
+
+class LightMixTest : public SceneRenderTest, public ::testing::WithParamInterface<LightMix> {};
+
+TEST_P(LightMixTest, EachLightAddsItsShareUpToEight) {
+  Mesh(PrimitiveType::Quad, {0, 0, 5}, {1, 1, 1, 1});
+  for (int i = 0; i < GetParam().suns; ++i) Sun({0, 0, 0}, 0.05f);
+  for (int i = 0; i < GetParam().lamps; ++i) {
+    auto& lamp = world().CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 0, 4.0f - 0.001f * static_cast<float>(i)});
+    auto& light = lamp.AddComponent<platform::Light>();
+    light.SetType(platform::LightType::Point);
+    light.SetRange(4.0f);
+    light.SetIntensity(0.1f);
+  }
+  EXPECT_NEAR(Centre(Render()).r, GetParam().expected * 255, 4.0f);
+  EXPECT_EQ(renderer().LastFrame().scene.lights, std::min(8, GetParam().suns + GetParam().lamps));
+}
+
+const LightMix kLightMixes[] = {
+    {1, 0, 0.35f + 0.05f},          {0, 1, 0.35f + 0.05625f},        {2, 1, 0.35f + 0.1f + 0.05625f},
+    {1, 3, 0.35f + 0.05f + 0.16875f}, {3, 3, 0.35f + 0.15f + 0.16875f}, {6, 4, 0.35f + 0.3f + 0.1125f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mixes, LightMixTest, ::testing::ValuesIn(kLightMixes), [](const auto& info) {
+  return std::to_string(info.param.suns) + "Suns" + std::to_string(info.param.lamps) + "Lamps";
+});
 
 // Meshes outside the view are left out, judged by the sphere around the whole mesh: a wide
 // floor whose centre lies far off to the side still shows its near edge.

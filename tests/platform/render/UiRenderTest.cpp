@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/graphics/SceneGraphicsContent.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Image.h"
@@ -104,6 +106,74 @@ TEST_F(UiRenderTest, GroupAlphaAndDrawOrderDecideWhatShows) {
   EXPECT_NEAR(centre.b, 128, 3);
   EXPECT_EQ(p.AtScreen(240, 568), Vec4(255, 0, 0, 255));
 }
+
+// An image over a red 400 x 400 rectangle: a plain one, a solid green picture, or a picture
+// whose right half is clear, at full or half alpha (its own or its group's). Drawn without
+// blending only when nothing under it can show through, which must never be seen: what shows
+// at the probe is the blend it would have been.
+enum class OverPicture { None, Solid, HalfClear };
+
+struct OverCase {
+  const char* name;
+  OverPicture picture;
+  float colorAlpha;
+  float groupAlpha;
+  int probeX;  ///< from the centre
+  Vec4 expected;
+  int opaqueImages;  ///< of the two
+};
+
+const OverCase kOvers[] = {
+    {"PlainAtFullAlpha", OverPicture::None, 1.0f, 1.0f, 0, {0, 0, 255, 255}, 2},
+    {"PlainAtHalfAlpha", OverPicture::None, 0.5f, 1.0f, 0, {128, 0, 128, 255}, 1},
+    {"SolidPictureAtFullAlpha", OverPicture::Solid, 1.0f, 1.0f, 0, {0, 255, 0, 255}, 2},
+    {"SolidPictureAtHalfAlpha", OverPicture::Solid, 0.5f, 1.0f, 0, {128, 128, 0, 255}, 1},
+    {"SolidPictureInAHalfGroup", OverPicture::Solid, 1.0f, 0.5f, 0, {128, 128, 0, 255}, 1},
+    {"PictureWithClearTexels", OverPicture::HalfClear, 1.0f, 1.0f, 60, {255, 0, 0, 255}, 1},
+};
+
+class OverImageTest : public UiRenderTest, public ::testing::WithParamInterface<OverCase> {
+ protected:
+  void TearDown() override { fs::remove_all(m_root); }
+  platform::Resource<platform::ui::Sprite> MakeSprite(bool halfClear) {
+    m_root = fs::temp_directory_path() / ("hakoniwa-over-image-" + std::to_string(::getpid()));
+    fs::create_directories(m_root);
+    uint8_t pixels[8 * 8 * 4] = {};
+    for (int i = 0; i < 64; ++i) {
+      const bool clear = halfClear && i % 8 >= 4;
+      pixels[i * 4 + 1] = clear ? 0 : 255;
+      pixels[i * 4 + 3] = clear ? 0 : 255;
+    }
+    // One file per picture: the renderer keeps what it decoded of a file for good.
+    const fs::path file = m_root / (halfClear ? "half-clear.png" : "solid.png");
+    EXPECT_TRUE(stbi_write_png(file.string().c_str(), 8, 8, 4, pixels, 32));
+    auto sprite = platform::ui::Sprite::ReadFile("over", file);
+    EXPECT_TRUE(sprite.Ok());
+    return {"over", sprite ? *sprite : nullptr};
+  }
+  fs::path m_root;
+};
+
+TEST_P(OverImageTest, ShowsWhatBlendingWouldAndSkipsItOnlyWhereNothingShowsThrough) {
+  const OverCase& c = GetParam();
+  Element({400, 400}).AddComponent<Image>().SetColor({1, 0, 0, 1});
+  auto& go = Element({200, 200});
+  auto& over = go.AddComponent<Image>();
+  if (c.picture == OverPicture::None) {
+    over.SetColor({0, 0, 1, c.colorAlpha});
+  } else {
+    over.SetColor({1, 1, 1, c.colorAlpha});
+    over.SetSprite(MakeSprite(c.picture == OverPicture::HalfClear));
+  }
+  if (c.groupAlpha < 1.0f) go.AddComponent<platform::ui::CanvasGroup>().SetAlpha(c.groupAlpha);
+  const Picture shot = Render();
+  const Vec4 seen = shot.AtScreen(320 + c.probeX, 568);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(seen[channel], c.expected[channel], 3.0f) << "channel " << channel;
+  EXPECT_EQ(renderer().LastFrame().ui.opaqueImages, c.opaqueImages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overs, OverImageTest, ::testing::ValuesIn(kOvers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AlignCase {
   const char* name;
