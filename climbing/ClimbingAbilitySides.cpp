@@ -30,6 +30,8 @@ const Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr int32_t kContinuationLayer = 21;
 /// Duration of the end-of-ledge correction, seconds.
 constexpr float kFixDuration = 0.1f;
+/// Least turn, degrees, that an outside-corner turn must have made to count as one.
+constexpr float kLeastCornerTurn = 20.0f;
 /// Reach of the inside-corner sweep, units.
 constexpr float kInsideCornerReach = 0.6f;
 
@@ -120,6 +122,7 @@ platform::Routine ClimbingAbility::TurnCharacterOnLedge(float direction) {
   const std::string& group = direction > 0.0f ? m_RightSubState : m_LeftSubState;
   const std::string& corner = bWallOnFoot ? m_BraceCornerOutState : m_HangCornerOutState;
   const std::string state = GetSideState(group, corner);
+  const platform::Quat before = GetTransform().Rotation();
   SetState(state);
   // The corner state's root motion carries the character round; the turn is over when it has
   // played. Nothing else replaces it meanwhile (the state choice keeps out), so it does finish,
@@ -132,8 +135,18 @@ platform::Routine ClimbingAbility::TurnCharacterOnLedge(float direction) {
     }
     if (m_AnimatorManager->HasFinishedAnimation(state, 0, false)) break;
   }
-  SetState(IdleState());
   m_SideAdjustment = false;
+  // A corner the motion could not carry the character round (the end of a thin wall that a
+  // continuation piece runs on from) is no corner: held on, the side test would start the same
+  // turn again at once, for ever, with the input ignored throughout. There is nothing to hold
+  // past it, so the character lets go as at a drop.
+  if (math::Angle(before, GetTransform().Rotation()) < kLeastCornerTurn) {
+    SetState(bWallOnFoot ? m_BraceDropDownState : m_HangDropDownState);
+    m_JumpDirection = Vec3(0.0f);
+    ArmLetGo(ClimbJumpType::Drop);
+    co_return;
+  }
+  SetState(IdleState());
 }
 
 // --- Inside corners ---------------------------------------------------------------------------

@@ -24,7 +24,10 @@ struct Vec2Like {
   float x, y;
 };
 
-class LedgeClimbing : public ClimbFixture {};
+class LedgeClimbing : public ClimbFixture {
+ protected:
+  platform::BoxCollider& AddLedgeWithContinuation();
+};
 
 TEST_F(LedgeClimbing, TheTemplateCarriesThePresetAndTakesOverFromTheAir) {
   MakeCourse();
@@ -193,14 +196,14 @@ TEST_F(LedgeClimbing, ShimmyingWhileHangingStopsAtTheEndInTheHangIdle) {
   EXPECT_TRUE(InState("Climb.Hang Idle")) << Describe();
 }
 
-TEST_F(LedgeClimbing, ALayer21PieceOfTheSameLedgeCountsAsItsContinuation) {
-  MakeCourse({0, 0, -2.5f});
-  // One body, 0.2 deep (nothing round its ends): the ledge itself (x -2..1) and, beyond its end,
-  // a piece on layer 21 (x 1..3).
-  platform::GameObject& bridge = world().CreateObject("Bridge");
+// One body, 0.2 deep (nothing round its ends): the ledge itself (x -2..1) and, beyond its end,
+// a piece on layer 21 (x 1..3). Returns the piece.
+platform::BoxCollider& LedgeClimbing::AddLedgeWithContinuation() {
+  platform::World& world = this->world();
+  platform::GameObject& bridge = world.CreateObject("Bridge");
   bridge.AddComponent<platform::Rigidbody>().SetKinematic(true);
   const auto part = [&](const char* name, float x0, float x1, int layer) -> platform::BoxCollider& {
-    platform::GameObject& piece = world().CreateObject(name, &bridge.GetTransform());
+    platform::GameObject& piece = world.CreateObject(name, &bridge.GetTransform());
     piece.SetLayer(layer);
     piece.GetTransform().SetPosition({0.5f * (x0 + x1), 1.25f, 1.1f});
     auto& box = piece.AddComponent<platform::BoxCollider>();
@@ -208,7 +211,12 @@ TEST_F(LedgeClimbing, ALayer21PieceOfTheSameLedgeCountsAsItsContinuation) {
     return box;
   };
   part("Ledge", -2, 1, kLedgeLayer);
-  platform::BoxCollider& piece = part("Continuation", 1, 3, kContinuationLayer);
+  return part("Continuation", 1, 3, kContinuationLayer);
+}
+
+TEST_F(LedgeClimbing, ALayer21PieceOfTheSameLedgeCountsAsItsContinuation) {
+  MakeCourse({0, 0, -2.5f});
+  platform::BoxCollider& piece = AddLedgeWithContinuation();
   ASSERT_TRUE(JumpAtWall()) << Describe();
   SettleOnLedge();
   PlaceAt({0.7f, 1.0f, 0.7f});
@@ -218,6 +226,23 @@ TEST_F(LedgeClimbing, ALayer21PieceOfTheSameLedgeCountsAsItsContinuation) {
   EXPECT_FALSE(climbing().CanClimbSide(1.0f, true)) << "without it the ledge ends at x = 1";
   EXPECT_TRUE(climbing().m_FixingSidePosition);
   EXPECT_NEAR(climbing().m_SideTargetFixPos.x, 0.75f, 0.01f) << "0.25 short of the end face";
+}
+
+// Shimmied on past the ledge's end, where only the continuation piece goes on, the end of the
+// thin ledge reads as an outside corner whose turn cannot carry the character round: it lets
+// go after that one turn instead of turning on the spot for ever with the input ignored.
+TEST_F(LedgeClimbing, PastTheEndOfALedgeThatOnlyAContinuationPieceGoesOnTheCharacterLetsGo) {
+  MakeCourse({0, 0, -2.5f});
+  AddLedgeWithContinuation();
+  ASSERT_TRUE(JumpAtWall()) << Describe();
+  SettleOnLedge();
+  Stick({1, 0});
+  ASSERT_TRUE(StepUntil([this] { return InState("Climb Right.Brace Corner Out"); }, 8.0)) << Describe();
+  EXPECT_TRUE(StepUntil([this] { return !Climbing(); }, 3.0)) << Describe();
+  Stick({0, 0});
+  EXPECT_TRUE(StepUntil([this] { return system().IsGrounded; }, 2.0)) << Describe();
+  StepSecondsOf(1.0);
+  EXPECT_FALSE(Climbing()) << "down on the ground, not caught again";
 }
 
 TEST_F(LedgeClimbing, OutsideCornerTurnsOntoTheSideFace) {
