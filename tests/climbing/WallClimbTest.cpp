@@ -83,8 +83,10 @@ TEST_F(WallClimbing, AJumpAtTheFootGrabsTheWallAndUpClimbsOverTheTop) {
   ASSERT_TRUE(StepUntil([this] { return wall().CurrentStatePlaying() == "Climb Up.Wall Climb Over"; }, 8.0))
       << Where();
   EXPECT_NEAR(Position().y, 3.0f - 1.8f, 0.05f) << "the top edge came to hand height";
-  ASSERT_TRUE(StepUntil([this] { return !OnWall(); }, 3.0)) << Where();
+  // Let go of the stick: the climb over goes on to its end, also over the lip of the top,
+  // where the ground is already within reach of the feet.
   Stick({0, 0});
+  ASSERT_TRUE(StepUntil([this] { return !OnWall(); }, 3.0)) << Where();
   StepSecondsOf(0.5);
   EXPECT_TRUE(IsActive<game::FreeLocomotion>()) << Where();
   EXPECT_TRUE(system().IsGrounded);
@@ -140,6 +142,29 @@ TEST_F(WallClimbing, ADropLetsGoAndTheSameWallIsNotGrabbedAgainUntilTheGround) {
   EXPECT_FALSE(wall().CurrentCollider) << "the ground clears the last wall";
   ASSERT_TRUE(StepUntil([this] { return IsActive<game::FreeLocomotion>(); }, 2.0)) << Where();
   EXPECT_TRUE(JumpAtWall()) << "grabbed again after the ground: " << Where();
+}
+
+TEST_F(WallClimbing, AHopFromAWideWallIsCaughtByTheSameWallOnlyOnceTheClimbJumpHasEnded) {
+  MakeCourse({0, 0, -3});
+  platform::GameObject& panel = AddPanel("Wall", -10, 10, 0, 12);
+  PlaceAt({0, 7.0f, 0.6f});
+  ASSERT_TRUE(StepUntil([this] { return OnWall(); }, 0.5)) << Where();
+  Rest();
+  Stick({1, 0});
+  Step(2);
+  Tap(&game::CharacterInputManager::jumpButton);
+  ASSERT_TRUE(StepUntil([this] { return Hopping(); }, 0.2)) << Where();
+  // The whole flight passes along the wall just left without a grab.
+  while (Hopping()) {
+    ASSERT_FALSE(OnWall());
+    Step();
+  }
+  EXPECT_GT(Position().y, 1.0f) << "the jump ended in the air: " << Where();
+  ASSERT_TRUE(StepUntil([this] { return OnWall(); }, 0.3)) << "grabbed again once the jump is over: " << Where();
+  StepSecondsOf(0.2);
+  EXPECT_TRUE(OnWall()) << Where();
+  EXPECT_EQ(wall().CurrentCollider.Get(), panel.GetComponent<platform::Collider>());
+  EXPECT_GT(Position().x, 2.0f) << "hopped along it first";
 }
 
 TEST_F(WallClimbing, TheDropButtonIsIgnoredDuringTheMoveIntoPlace) {
