@@ -360,13 +360,6 @@ void ClimbJump::OnExitAbility() {
   OnExitEvent.Emit();
 }
 
-ClimbJump* FindClimbJump(const ThirdPersonSystem& system) {
-  for (const auto& ability : system.CharacterAbilities()) {
-    if (auto* jump = dynamic_cast<ClimbJump*>(ability.Get())) return jump;
-  }
-  return nullptr;
-}
-
 void ClimbJumpEndListener::Listen(ClimbJump* jump, std::function<void()> onJumpOver) {
   if (!jump || m_jump.Get() == jump) return;
   Stop();

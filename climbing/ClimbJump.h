@@ -159,9 +159,6 @@ class ClimbJump : public ThirdPersonAbility {
   JumpParameters m_noParameters;
 };
 
-/// The character's climb jump among the system's abilities, or null.
-ClimbJump* FindClimbJump(const ThirdPersonSystem& system);
-
 /// For abilities that hand their jumps to the climb jump and must hear when a jump is over
 /// (ledges, ladders): one subscription to the jump's OnExitEvent, renewed only when the jump
 /// changes; Stop drops it (call it from the owner's disable hook).

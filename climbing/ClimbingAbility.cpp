@@ -5,8 +5,8 @@
 #include "character/AnimatorManager.h"
 #include "character/CharacterInputManager.h"
 #include "character/FallAbility.h"
-#include "character/InputButton.h"
 #include "character/ThirdPersonSystem.h"
+#include "climbing/AbilityLookup.h"
 #include "climbing/ClimbIK.h"
 #include "climbing/LedgeGeometry.h"
 #include "climbing/WallRun.h"
@@ -64,8 +64,8 @@ void ClimbingAbility::Awake() {
 void ClimbingAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                                  CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  m_ClimbJump = FindClimbJump(system);
-  m_WallRun = FindWallRun(system);
+  m_ClimbJump = FindAbility<ClimbJump>(system);
+  m_WallRun = FindAbility<WallRun>(system);
   // The system may initialise its abilities after this one was enabled.
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
@@ -90,15 +90,9 @@ std::string ClimbingAbility::GetSideState(const std::string& state) const {
   return GetSideState(InputMove().x > 0.0f ? m_RightSubState : m_LeftSubState, state);
 }
 
-bool ClimbingAbility::JumpPressed() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input && input->jumpButton && input->jumpButton->WasPressed;
-}
+bool ClimbingAbility::JumpPressed() const { return WasPressed(System().InputPart().jumpButton); }
 
-bool ClimbingAbility::DropPressed() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input && input->dropButton && input->dropButton->WasPressed;
-}
+bool ClimbingAbility::DropPressed() const { return WasPressed(System().InputPart().dropButton); }
 
 void ClimbingAbility::PerformClimbJump(const Vec3& direction, ClimbJumpType type) {
   m_JumpDirection = direction;

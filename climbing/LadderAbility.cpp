@@ -5,8 +5,8 @@
 
 #include "character/AnimatorManager.h"
 #include "character/CharacterInputManager.h"
-#include "character/InputButton.h"
 #include "character/ThirdPersonSystem.h"
+#include "climbing/AbilityLookup.h"
 #include "climbing/LedgeGeometry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -48,7 +48,7 @@ void LadderAbility::Reset() {
 void LadderAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                                CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  m_ClimbJump = FindClimbJump(system);
+  m_ClimbJump = FindAbility<ClimbJump>(system);
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
 
@@ -77,15 +77,9 @@ float LadderAbility::CapsuleRadius() const {
   return capsule ? capsule->Radius() : 0.3f;
 }
 
-bool LadderAbility::JumpPressed() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input && input->jumpButton && input->jumpButton->WasPressed;
-}
+bool LadderAbility::JumpPressed() const { return WasPressed(System().InputPart().jumpButton); }
 
-bool LadderAbility::DropPressed() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input && input->dropButton && input->dropButton->WasPressed;
-}
+bool LadderAbility::DropPressed() const { return WasPressed(System().InputPart().dropButton); }
 
 Vec3 LadderAbility::MoveInput() const {
   const CharacterInputManager* input = m_InputManager.Get();

@@ -5,8 +5,8 @@
 
 #include "character/AnimatorManager.h"
 #include "character/CharacterInputManager.h"
-#include "character/InputButton.h"
 #include "character/ThirdPersonSystem.h"
+#include "climbing/AbilityLookup.h"
 #include "climbing/LedgeGeometry.h"
 #include "climbing/WallClimbGeometry.h"
 #include "platform/core/GameObject.h"
@@ -62,7 +62,7 @@ void WallClimb::Awake() {
 void WallClimb::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                            CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  if (!m_ClimbJump) m_ClimbJump = FindClimbJump(system);
+  if (!m_ClimbJump) m_ClimbJump = FindAbility<ClimbJump>(system);
   if (IsActiveAndEnabled()) SubscribeToClimbJump();
 }
 
@@ -264,8 +264,8 @@ void WallClimb::FixedUpdateAbility() {
 
 void WallClimb::UpdateAbility() {
   const CharacterInputManager& input = System().InputPart();
-  if (input.jumpButton && input.jumpButton->WasPressed) m_jumpPressed = true;
-  if (input.dropButton && input.dropButton->WasPressed) m_dropPressed = true;
+  if (WasPressed(input.jumpButton)) m_jumpPressed = true;
+  if (WasPressed(input.dropButton)) m_dropPressed = true;
 }
 
 // --- Leaving ----------------------------------------------------------------------------------

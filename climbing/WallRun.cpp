@@ -177,11 +177,4 @@ void WallRun::OnExitAbility() {
   System().AddForce(-wallHit.normal * kLeavePush, platform::ForceMode::Acceleration);
 }
 
-WallRun* FindWallRun(const ThirdPersonSystem& system) {
-  for (const auto& ability : system.CharacterAbilities()) {
-    if (auto* run = dynamic_cast<WallRun*>(ability.Get())) return run;
-  }
-  return nullptr;
-}
-
 }  // namespace game

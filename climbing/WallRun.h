@@ -112,7 +112,4 @@ class WallRun : public ThirdPersonAbility {
   void TurnAlongWall();
 };
 
-/// The character's wall run among the system's abilities, or null.
-WallRun* FindWallRun(const ThirdPersonSystem& system);
-
 }  // namespace game
