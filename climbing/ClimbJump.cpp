@@ -360,10 +360,10 @@ void ClimbJump::OnExitAbility() {
   OnExitEvent.Emit();
 }
 
-void ClimbJumpEndListener::Listen(ClimbJump* jump, std::function<void()> onJumpOver) {
+void ClimbJumpEndListener::Listen(ClimbJump* jump) {
   if (!jump || m_jump.Get() == jump) return;
   Stop();
-  m_subscription = jump->OnExitEvent.Subscribe(std::move(onJumpOver));
+  m_subscription = jump->OnExitEvent.Subscribe(m_onJumpOver);
   m_jump = jump;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,14 +161,19 @@ class ClimbJump : public ThirdPersonAbility {
 };
 
 /// For abilities that hand their jumps to the climb jump and must hear when a jump is over
-/// (ledges, ladders): one subscription to the jump's OnExitEvent, renewed only when the jump
-/// changes; Stop drops it (call it from the owner's disable hook).
+/// (ledges, ladders, walls): `onJumpOver` runs at each end of a flight of the jump listened
+/// to. Listen from the owner's enable hook (and from Initialize when it is already enabled);
+/// listening to the same jump again keeps the one subscription; Stop drops it (call it from
+/// the owner's disable hook).
 class ClimbJumpEndListener {
  public:
-  void Listen(ClimbJump* jump, std::function<void()> onJumpOver);
+  explicit ClimbJumpEndListener(std::function<void()> onJumpOver) : m_onJumpOver(std::move(onJumpOver)) {}
+  /// Nothing for a null jump.
+  void Listen(ClimbJump* jump);
   void Stop();
 
  private:
+  std::function<void()> m_onJumpOver;
   platform::Ref<ClimbJump> m_jump;
   platform::Subscription m_subscription;
 };

@@ -67,14 +67,12 @@ void ClimbingAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* ani
   m_ClimbJump = FindAbility<ClimbJump>(system);
   m_WallRun = FindAbility<WallRun>(system);
   // The system may initialise its abilities after this one was enabled.
-  if (IsActiveAndEnabled()) SubscribeToClimbJump();
+  if (IsActiveAndEnabled()) m_climbJumpEnd.Listen(m_ClimbJump.Get());
 }
 
-void ClimbingAbility::OnEnable() { SubscribeToClimbJump(); }
+void ClimbingAbility::OnEnable() { m_climbJumpEnd.Listen(m_ClimbJump.Get()); }
 
 void ClimbingAbility::OnDisable() { m_climbJumpEnd.Stop(); }
-
-void ClimbingAbility::SubscribeToClimbJump() { m_climbJumpEnd.Listen(m_ClimbJump.Get(), [this] { ResetJumpLedge(); }); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 

@@ -163,13 +163,12 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   void HoldLedge();
   void ArmLetGo(ClimbJumpType type);
   void StartHandedOverJump();
-  void SubscribeToClimbJump();
   bool JumpPressed() const;
   bool DropPressed() const;
   ClimbIK* IK() const { return m_ClimbIK.Get(); }
   const std::string& IdleState() const { return bWallOnFoot ? m_BraceIdleState : m_HangIdleState; }
 
-  ClimbJumpEndListener m_climbJumpEnd;
+  ClimbJumpEndListener m_climbJumpEnd{[this] { ResetJumpLedge(); }};
 };
 
 }  // namespace game

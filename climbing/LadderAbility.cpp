@@ -49,14 +49,12 @@ void LadderAbility::Initialize(ThirdPersonSystem& system, AnimatorManager* anima
                                CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
   m_ClimbJump = FindAbility<ClimbJump>(system);
-  if (IsActiveAndEnabled()) SubscribeToClimbJump();
+  if (IsActiveAndEnabled()) m_climbJumpEnd.Listen(m_ClimbJump.Get());
 }
 
-void LadderAbility::OnEnable() { SubscribeToClimbJump(); }
+void LadderAbility::OnEnable() { m_climbJumpEnd.Listen(m_ClimbJump.Get()); }
 
 void LadderAbility::OnDisable() { m_climbJumpEnd.Stop(); }
-
-void LadderAbility::SubscribeToClimbJump() { m_climbJumpEnd.Listen(m_ClimbJump.Get(), [this] { ResetLadder(); }); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 

@@ -119,9 +119,8 @@ class LadderAbility : public ThirdPersonAbility {
   float HandleUpperEnd(float v);
   /// Arm a sideways hop or a drop from the frame's buttons; true when a hop was armed.
   bool HandleLeaveInput();
-  void SubscribeToClimbJump();
 
-  ClimbJumpEndListener m_climbJumpEnd;
+  ClimbJumpEndListener m_climbJumpEnd{[this] { ResetLadder(); }};
 };
 
 }  // namespace game

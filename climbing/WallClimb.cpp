@@ -63,14 +63,12 @@ void WallClimb::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorM
                            CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
   if (!m_ClimbJump) m_ClimbJump = FindAbility<ClimbJump>(system);
-  if (IsActiveAndEnabled()) SubscribeToClimbJump();
+  if (IsActiveAndEnabled()) m_climbJumpEnd.Listen(m_ClimbJump.Get());
 }
 
-void WallClimb::OnEnable() { SubscribeToClimbJump(); }
+void WallClimb::OnEnable() { m_climbJumpEnd.Listen(m_ClimbJump.Get()); }
 
 void WallClimb::OnDisable() { m_climbJumpEnd.Stop(); }
-
-void WallClimb::SubscribeToClimbJump() { m_climbJumpEnd.Listen(m_ClimbJump.Get(), [this] { ResetCollider(); }); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 

@@ -115,11 +115,10 @@ class WallClimb : public ThirdPersonAbility {
                        bool& stay);
   /// At rest, a jump press with sideways input hops to that side.
   void HandleSideHops(float b);
-  void SubscribeToClimbJump();
 
   bool m_jumpPressed = false;
   bool m_dropPressed = false;
-  ClimbJumpEndListener m_climbJumpEnd;
+  ClimbJumpEndListener m_climbJumpEnd{[this] { ResetCollider(); }};
 };
 
 }  // namespace game
