@@ -168,7 +168,9 @@ void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
     if (light->Type() == LightType::Directional) {
       lights.push_back({Vec4(math::Normalized(t.Forward()), 0.0f), Vec4(rgb, 0.0f), -1.0f});
     } else {
-      lights.push_back({Vec4(t.Position(), 1.0f), Vec4(rgb, light->Range()), math::Distance(t.Position(), cameraPosition)});
+      // The shader takes one over the range: a multiply per pixel where a divide would be.
+      const float inverseRange = 1.0f / std::max(light->Range(), 1e-4f);
+      lights.push_back({Vec4(t.Position(), 1.0f), Vec4(rgb, inverseRange), math::Distance(t.Position(), cameraPosition)});
     }
   }
   const bool fallback = lights.empty();

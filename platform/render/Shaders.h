@@ -13,7 +13,7 @@ inline const char* ShaderPrefix(bool openGlEs) {
 
 /// Meshes: per-pixel Lambert from DIRECTIONAL_LIGHTS directional lights (the first of the
 /// arrays: xyz is the direction the light travels) and POINT_LIGHTS point lights after them
-/// (xyz is the position; colour alpha is the range), plus ambient. The counts are compiled in
+/// (xyz is the position; colour alpha is one over the range), plus ambient. The counts are compiled in
 /// (LitPrograms.h): loops of a known length unroll and read their lights at fixed places,
 /// which halves the cost of a pixel on a software rasteriser against a loop to a uniform
 /// count. TEXTURED, for materials with a picture, samples it (times the colour) and discards
@@ -65,10 +65,9 @@ void main() {
   }
   for (int i = DIRECTIONAL_LIGHTS; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
     vec3 d = uLightPosition[i].xyz - vWorld;
-    float distance = length(d);
-    vec3 toLight = d / max(distance, 1e-4);
-    float fade = clamp(1.0 - distance / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-    light += uLightColor[i].rgb * max(dot(n, toLight), 0.0) * (fade * fade);
+    float inverseDistance = inversesqrt(max(dot(d, d), 1e-8));
+    float fade = clamp(1.0 - dot(d, d) * inverseDistance * uLightColor[i].a, 0.0, 1.0);
+    light += uLightColor[i].rgb * max(dot(n, d) * inverseDistance, 0.0) * (fade * fade);
   }
   fragColor = vec4(base.rgb * light, base.a);
 }
