@@ -1,16 +1,54 @@
 #pragma once
 // ClimbFixture: the character fixture with ledges. A course in code (flat ground, the real
 // character), walls on the ledge layer, and the helpers the scenarios share: a jump at a wall,
-// the ability, and the base layer's state.
+// the ability, the base layer's state, and the check that the template carries an ability's
+// preset.
+
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "climbing/ClimbIK.h"
 #include "climbing/ClimbingAbility.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/TypeName.h"
 #include "tests/testkit/CharacterFixture.h"
 
 namespace climbtest {
+
+/// The character template carries what T's Reset writes into the ability settings every
+/// ability has (its state, root motion and ending).
+template <class T>
+void ExpectAbilityPreset(const T& onTemplate) {
+  T preset;
+  preset.Reset();
+  const std::string name(platform::TypeNameOf<T>());
+  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration) << name;
+  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd) << name;
+  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion) << name;
+  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion) << name;
+  EXPECT_EQ(onTemplate.m_UseRotationRootMotion, preset.m_UseRotationRootMotion) << name;
+  EXPECT_EQ(onTemplate.m_RootMotionMultiplier, preset.m_RootMotionMultiplier) << name;
+}
+
+/// The same for an ability on the climbing base, plus the base's ledge search and pose.
+template <class T>
+void ExpectClimbingPreset(const T& onTemplate) {
+  ExpectAbilityPreset(onTemplate);
+  T preset;
+  preset.Reset();
+  const std::string name(platform::TypeNameOf<T>());
+  EXPECT_EQ(onTemplate.m_UseLaunchMath, preset.m_UseLaunchMath) << name;
+  EXPECT_EQ(onTemplate.m_UpdateCastByVerticalSpeed, preset.m_UpdateCastByVerticalSpeed) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_CastCapsuleRadius, preset.m_CastCapsuleRadius) << name;
+  EXPECT_EQ(onTemplate.m_Iterations, preset.m_Iterations) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastStartPoint, preset.m_VerticalLinecastStartPoint) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastEndPoint, preset.m_VerticalLinecastEndPoint) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_MaxDistanceToFindLedge, preset.m_MaxDistanceToFindLedge) << name;
+  EXPECT_EQ(onTemplate.m_CharacterOffsetFromLedge, preset.m_CharacterOffsetFromLedge) << name;
+  EXPECT_FLOAT_EQ(onTemplate.m_PositioningSmoothnessTime, preset.m_PositioningSmoothnessTime) << name;
+}
 
 class ClimbFixture : public testkit::CharacterFixture {
  protected:
@@ -37,12 +75,16 @@ class ClimbFixture : public testkit::CharacterFixture {
     return AddBox(name, {x, 0.5f * (top + bottom), faceZ + 0.5f * depth}, {width, top - bottom, depth}, layer);
   }
 
-  /// Walk at the wall from `distance` in front of it and jump; true once a ledge is held.
-  bool JumpAtWall() {
+  /// Settle, walk forward (stick up) for three steps and press jump; the stick stays up.
+  void WalkAndJump() {
     Step(5);
     Stick({0, 1});
     Step(3);
     Tap(&game::CharacterInputManager::jumpButton);
+  }
+  /// Walk at the wall and jump; true once a ledge is held.
+  bool JumpAtWall() {
+    WalkAndJump();
     const bool caught = StepUntil([this] { return Climbing(); }, 1.5);
     Stick({0, 0});
     return caught;

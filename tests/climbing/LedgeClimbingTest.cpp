@@ -31,24 +31,9 @@ class LedgeClimbing : public ClimbFixture {
 
 TEST_F(LedgeClimbing, TheTemplateCarriesThePresetAndTakesOverFromTheAir) {
   MakeCourse();
-  game::ClimbingAbility preset;
-  preset.Reset();
   game::ClimbingAbility& onTemplate = climbing();
-  EXPECT_EQ(onTemplate.m_ClimbableMask, preset.m_ClimbableMask);
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState);
-  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration);
-  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion);
-  EXPECT_EQ(onTemplate.m_UseRotationRootMotion, preset.m_UseRotationRootMotion);
-  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion);
-  EXPECT_EQ(onTemplate.m_UpdateCastByVerticalSpeed, preset.m_UpdateCastByVerticalSpeed);
-  EXPECT_FLOAT_EQ(onTemplate.m_CastCapsuleRadius, preset.m_CastCapsuleRadius);
-  EXPECT_EQ(onTemplate.m_Iterations, preset.m_Iterations);
-  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastStartPoint, preset.m_VerticalLinecastStartPoint);
-  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastEndPoint, preset.m_VerticalLinecastEndPoint);
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd);
-  EXPECT_FLOAT_EQ(onTemplate.m_MaxDistanceToFindLedge, preset.m_MaxDistanceToFindLedge);
-  EXPECT_EQ(onTemplate.m_CharacterOffsetFromLedge, preset.m_CharacterOffsetFromLedge);
-  EXPECT_FLOAT_EQ(onTemplate.m_PositioningSmoothnessTime, preset.m_PositioningSmoothnessTime);
+  ExpectClimbingPreset(onTemplate);
+  EXPECT_EQ(onTemplate.m_ClimbableMask, (1 << kLedgeLayer) | (1 << 19));
   const auto mayInterrupt = [&](const game::ThirdPersonAbility& other) {
     for (const auto& a : onTemplate.IgnoreAbilities) {
       if (a.Get() == &other) return true;

@@ -46,30 +46,10 @@ class StepUpAndVault : public ClimbFixture {
   }
 };
 
-template <typename T>
-void ExpectPreset(const T& onTemplate) {
-  T preset;
-  preset.Reset();
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState);
-  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration);
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd);
-  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion);
-  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion);
-  EXPECT_EQ(onTemplate.m_RootMotionMultiplier, preset.m_RootMotionMultiplier);
-  EXPECT_EQ(onTemplate.m_UseLaunchMath, preset.m_UseLaunchMath);
-  EXPECT_FLOAT_EQ(onTemplate.m_CastCapsuleRadius, preset.m_CastCapsuleRadius);
-  EXPECT_EQ(onTemplate.m_Iterations, preset.m_Iterations);
-  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastStartPoint, preset.m_VerticalLinecastStartPoint);
-  EXPECT_FLOAT_EQ(onTemplate.m_VerticalLinecastEndPoint, preset.m_VerticalLinecastEndPoint);
-  EXPECT_FLOAT_EQ(onTemplate.m_MaxDistanceToFindLedge, preset.m_MaxDistanceToFindLedge);
-  EXPECT_EQ(onTemplate.m_CharacterOffsetFromLedge, preset.m_CharacterOffsetFromLedge);
-  EXPECT_FLOAT_EQ(onTemplate.m_PositioningSmoothnessTime, preset.m_PositioningSmoothnessTime);
-}
-
 TEST_F(StepUpAndVault, TheTemplateCarriesThePresets) {
   MakeCourse();
-  ExpectPreset(ability<game::StepUpAbility>());
-  ExpectPreset(ability<game::VaultAbility>());
+  ExpectClimbingPreset(ability<game::StepUpAbility>());
+  ExpectClimbingPreset(ability<game::VaultAbility>());
   EXPECT_FLOAT_EQ(ability<game::VaultAbility>().m_MaxVaultThickness, 0.3f);
 }
 
@@ -152,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, Vault, ::testing::ValuesIn(kVaultCases),
 TEST_F(StepUpAndVault, AJumpPressAtALowLedgeClimbsOntoIt) {
   constexpr int kLowerClimbLayer = 17;
   MakeCourse({0, 0, 0});
-  ExpectPreset(ability<game::LowerClimbAbility>());
+  ExpectClimbingPreset(ability<game::LowerClimbAbility>());
   EXPECT_EQ(ability<game::LowerClimbAbility>().GroundJumpType(), game::ClimbJumpType::FromGroundToLower);
   AddWall("Low", 0.6f, 1.0f, 6.0f, 3.0f, 0.0f, 0.0f, kLowerClimbLayer);
   Step(5);

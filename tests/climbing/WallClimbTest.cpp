@@ -39,10 +39,7 @@ class WallClimbing : public ClimbFixture {
   }
   /// Walk at the wall and jump with the stick up; true once the wall is held.
   bool JumpAtWall() {
-    Step(5);
-    Stick({0, 1});
-    Step(3);
-    Tap(&game::CharacterInputManager::jumpButton);
+    WalkAndJump();
     return StepUntil([this] { return OnWall(); }, 1.0);
   }
   /// Let go of the stick and let the cycle come to rest.
@@ -54,15 +51,8 @@ class WallClimbing : public ClimbFixture {
 
 TEST_F(WallClimbing, TheTemplateCarriesThePreset) {
   MakeCourse();
-  game::WallClimb preset;
-  preset.Reset();
   const game::WallClimb& onTemplate = wall();
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState);
-  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration);
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd);
-  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion);
-  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion);
-  EXPECT_EQ(onTemplate.m_UseRotationRootMotion, preset.m_UseRotationRootMotion);
+  ExpectAbilityPreset(onTemplate);
   EXPECT_EQ(onTemplate.m_ClimbableMask, 1 << kWallLayer);
   EXPECT_EQ(onTemplate.m_ClimbJump.Get(), &ability<game::ClimbJump>());
 }
@@ -255,10 +245,7 @@ TEST_P(WallBend, IsClimbedOnlyWhereBothSideRaysMeetTheSameFace) {
   // 0.1 behind the face along (-0.866, 0, 0.5).
   platform::GameObject& bent = AddBox("Bent", {0.5f - 0.0866f, 2, 1 + 0.866f + 0.05f}, {2, 4, 0.2f}, kWallLayer);
   bent.GetTransform().SetEulerAngles({0, -60, 0});
-  Step(5);
-  Stick({0, 1});
-  Step(3);
-  Tap(&game::CharacterInputManager::jumpButton);
+  WalkAndJump();
   const bool grabbed = StepUntil([this] { return OnWall(); }, 1.0);
   EXPECT_EQ(grabbed, c.grabbed) << Where();
   if (!c.grabbed) {

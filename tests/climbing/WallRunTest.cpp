@@ -105,13 +105,8 @@ class WallRunCourse : public ClimbFixture {
 
 TEST_F(WallRunCourse, TheTemplateCarriesThePresetAndTheLayer) {
   MakeCourse();
-  game::WallRun preset;
-  preset.Reset();
   const game::WallRun& onTemplate = run();
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState);
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd);
-  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion);
-  EXPECT_EQ(onTemplate.m_RootMotionMultiplier, preset.m_RootMotionMultiplier);
+  ExpectAbilityPreset(onTemplate);
   EXPECT_EQ(onTemplate.m_WallMask, 1 << kRunWallLayer);
   EXPECT_EQ(onTemplate.m_ClimbJump.Get(), &climbJump()) << "found beside it at creation";
 }
