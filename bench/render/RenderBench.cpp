@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -123,11 +124,12 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   state.counters["ui"] = drawn.ui.images + drawn.ui.texts;
   state.counters["triangles"] = static_cast<double>(drawn.scene.triangles);
   FrameMs(gpu, baseline);
-  double caseMs = 0.0, clearMs = 0.0, cpuMs = 0.0;
+  double caseMs = 0.0, clearMs = 0.0, cpuMs = 0.0, minMs = 1e9;
   for (auto _ : state) {
     const double cpuStart = ProcessCpuMs();
     const double c = FrameMs(gpu, scene);
     cpuMs += ProcessCpuMs() - cpuStart;
+    minMs = std::min(minMs, c);
     clearMs += FrameMs(gpu, baseline);
     caseMs += c;
     state.SetIterationTime(c / 1000.0);
@@ -136,6 +138,7 @@ void RunCase(benchmark::State& state, bool meshes, bool canvas) {
   state.counters["case_ms"] = caseMs / n;
   state.counters["clear_ms"] = clearMs / n;
   state.counters["case_cpu_ms"] = cpuMs / n;
+  state.counters["case_min_ms"] = n > 0.0 ? minMs : 0.0;
   state.counters["ratio"] = clearMs > 0.0 ? caseMs / clearMs : 0.0;
   if (meshes) state.SetLabel("goal: case_ms <= 16.7 (60 fps) with LP_NUM_THREADS=2");
 }
