@@ -91,6 +91,33 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, 
 
 btRigidBody& BulletBody(PhysicsProxy& proxy) { return static_cast<btRigidBody&>(*proxy.object); }
 
+// Bullet's world, minus the work its step spends on bodies that cannot use it. Results are the
+// same bit for bit:
+// - Bullet predicts the pose of every dynamic body, asleep or not, into its interpolation
+//   pose. A sleeping body's prediction is read by nothing: the step leaves it out of the
+//   bounds update, the solver and the integration, and a body that wakes is predicted (woken
+//   before the step) or integrated (woken inside it, which writes that pose) before anything
+//   reads it. Its damping is zero (drag is applied by PrepareBodies), so skipping it is exact.
+// - Predictive contacts are made only for bodies with a continuous-collision threshold, and no
+//   body here has one: what remains of Bullet's pass is resetting each body's hit fraction.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+      body->applyDamping(timeStep);
+      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+  }
+  void createPredictiveContacts(btScalar) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
+  }
+};
+
 // Volume of a child shape, to weigh the centre of mass.
 float ShapeVolume(const btCollisionShape& shape) {
   btVector3 min, max;
@@ -123,7 +150,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_dynamics = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+  m_dynamics = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
                                                         m_solver.get(), m_configuration.get());
   // Static objects sleep and keep their bounds; the sync updates the bounds of what moved.
   m_dynamics->setForceUpdateAllAabbs(false);
@@ -364,7 +391,6 @@ void PhysicsWorld::RebuildStructure() {
       }
     }
   });
-  m_syncedEpoch = ~uint64_t{0};
 }
 
 void PhysicsWorld::DetachCollider(Collider& collider) {
