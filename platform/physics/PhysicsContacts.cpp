@@ -70,53 +70,61 @@ void PhysicsWorld::RefreshFriction() {
 }
 
 void PhysicsWorld::ProcessContacts() {
-  const std::vector<Touch> touches = CollectTouches();
-  std::vector<PairKey> keys;
-  keys.reserve(touches.size());
-  for (const Touch& t : touches) {
+  // The step's buffers are kept from one step to the next: no allocation once they have grown.
+  CollectTouches();
+  std::vector<PairKey>& keys = m_stepKeys;
+  keys.clear();
+  for (const Touch& t : m_touches) {
     if (keys.empty() || keys.back() != t.key) keys.push_back(t.key);
   }
   // Exits first, in key order: pairs that touched at the last step and no longer do, or whose
   // kind changed (a collider became a trigger); then enters and stays.
-  std::vector<ContactEvent> events;
+  std::vector<ContactEvent>& events = m_stepEvents;
+  events.clear();
   EndPairsNoLongerTouching(keys, events);
   const size_t ended = events.size();
-  std::vector<ContactEvent> current = EnterAndStayEvents(touches, events);
-  m_lastTouchKeys = std::move(keys);
+  EnterAndStayEvents(m_touches, events);
+  std::swap(m_lastTouchKeys, keys);
   if (events.size() > ended) {
     std::stable_sort(events.begin(), events.end(),
                      [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
   }
-  events.insert(events.end(), std::make_move_iterator(current.begin()), std::make_move_iterator(current.end()));
+  events.insert(events.end(), std::make_move_iterator(m_currentEvents.begin()),
+                std::make_move_iterator(m_currentEvents.end()));
+  m_currentEvents.clear();
   DispatchEvents(events);
+  events.clear();
 }
 
-std::vector<PhysicsWorld::Touch> PhysicsWorld::CollectTouches() const {
+void PhysicsWorld::CollectTouches() {
   // One record per touching contact point, sorted by pair (a pair of compound children shows
-  // up once per contact point).
+  // up once per contact point), the points of one pair in the order Bullet lists them.
   auto stepVelocity = [](const PhysicsProxy* p) {
     // Speeds going into the step: what the pair hit each other with.
     if (!p->body) return Vec3(0.0f);
     return p->kind == ProxyKind::Body ? p->stepVelocity : p->body->m_proxy->stepVelocity;
   };
-  std::vector<Touch> touches;
+  std::vector<Touch>& touches = m_touches;
+  touches.clear();
   const int count = m_dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
     const PhysicsProxy* p0 = detail::ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = detail::ProxyOf(m->getBody1());
     if (!p0 || !p1 || !p0->inBullet || !p1->inBullet) continue;
     const bool triggerPair = p0->kind == ProxyKind::Trigger || p1->kind == ProxyKind::Trigger;
     if (triggerPair ? !(p0->body || p1->body) : !(IsDynamicBodyProxy(*p0) || IsDynamicBodyProxy(*p1))) continue;
     const float tolerance = triggerPair ? kTouchTolerance : kCollisionContactTolerance;
-    for (int j = 0; j < m->getNumContacts(); ++j) {
+    for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > tolerance) continue;
       Collider* c0 = p0->ColliderAt(pt.m_index0);
       Collider* c1 = p1->ColliderAt(pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool swap = c1->PhysicsId() < c0->PhysicsId();
-      Touch t;
+      Touch& t = touches.emplace_back();
       t.low = swap ? c1 : c0;
       t.high = swap ? c0 : c1;
       t.key = {t.low->PhysicsId(), t.high->PhysicsId()};
@@ -127,11 +135,19 @@ std::vector<PhysicsWorld::Touch> PhysicsWorld::CollectTouches() const {
       const Vec3 n = ToVec(pt.m_normalWorldOnB);
       t.point = {(ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f, swap ? -n : n,
                  pt.getDistance()};
-      touches.push_back(t);
     }
   }
-  std::stable_sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.key < b.key; });
-  return touches;
+  // Manifolds keep their order from step to step, so the records are mostly in order already.
+  // Sorting (key, place) pairs is the stable sort by key, without moving whole records around.
+  const auto byKey = [](const Touch& a, const Touch& b) { return a.key < b.key; };
+  if (std::is_sorted(touches.begin(), touches.end(), byKey)) return;
+  std::vector<std::pair<PairKey, uint32_t>>& order = m_touchOrder;
+  order.clear();
+  for (size_t i = 0; i < touches.size(); ++i) order.emplace_back(touches[i].key, static_cast<uint32_t>(i));
+  std::sort(order.begin(), order.end());
+  m_sortedTouches.clear();
+  for (const auto& entry : order) m_sortedTouches.push_back(touches[entry.second]);
+  std::swap(touches, m_sortedTouches);
 }
 
 void PhysicsWorld::ExitPair(PairState& pair, std::vector<ContactEvent>& exits) {
@@ -150,15 +166,15 @@ void PhysicsWorld::EndPairsNoLongerTouching(const std::vector<PairKey>& keys, st
   }
 }
 
-std::vector<PhysicsWorld::ContactEvent> PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches,
-                                                                         std::vector<ContactEvent>& exits) {
-  std::vector<ContactEvent> current;
+void PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits) {
+  std::vector<ContactEvent>& current = m_currentEvents;
+  current.clear();
   m_stepContacts.clear();
   for (size_t first = 0; first < touches.size();) {
     const Touch& t = touches[first];
     size_t last = first + 1;
     while (last < touches.size() && touches[last].key == t.key) ++last;
-    ContactEvent e;
+    ContactEvent& e = current.emplace_back();
     e.kind = EventKind::Stay;
     auto it = m_touching.find(t.key);
     if (it != m_touching.end() && it->second.trigger != t.trigger) {
@@ -177,10 +193,8 @@ std::vector<PhysicsWorld::ContactEvent> PhysicsWorld::EnterAndStayEvents(const s
     e.firstContact = static_cast<uint32_t>(m_stepContacts.size());
     e.contactCount = static_cast<uint32_t>(last - first);
     for (size_t i = first; i < last; ++i) m_stepContacts.push_back(touches[i].point);
-    current.push_back(std::move(e));
     first = last;
   }
-  return current;
 }
 
 void PhysicsWorld::DispatchEvents(const std::vector<ContactEvent>& events) {

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -259,9 +260,9 @@ class PhysicsWorld final : public WorldService {
 
   // Contacts (PhysicsContacts.cpp). ProcessContacts runs its steps in this order.
   void ProcessContacts();
-  std::vector<Touch> CollectTouches() const;
+  void CollectTouches();
   void EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits);
-  std::vector<ContactEvent> EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
+  void EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
   void DispatchEvents(const std::vector<ContactEvent>& events);
   void ExitPair(PairState& pair, std::vector<ContactEvent>& exits);
   void RefreshFriction();
@@ -326,6 +327,13 @@ class PhysicsWorld final : public WorldService {
   /// The contact points of the step's enter and stay notifications.
   std::vector<ContactPoint> m_stepContacts;
   std::vector<ContactEvent> m_pendingEvents;
+  // The step's working lists, kept so that a step allocates nothing once they have grown.
+  std::vector<Touch> m_touches;
+  std::vector<Touch> m_sortedTouches;
+  std::vector<std::pair<PairKey, uint32_t>> m_touchOrder;
+  std::vector<PairKey> m_stepKeys;
+  std::vector<ContactEvent> m_stepEvents;
+  std::vector<ContactEvent> m_currentEvents;
   bool m_dispatching = false;
 };
 
