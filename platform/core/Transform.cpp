@@ -7,7 +7,16 @@
 
 namespace platform {
 
-void Transform::Touch() { m_changedEpoch = GetWorld().MarkTransformChanged(m_watchedBelow > 0); }
+void Transform::Touch() {
+  World& world = GetWorld();
+  const bool watched = m_watchedBelow > 0;
+  m_changedEpoch = world.MarkTransformChanged(watched);
+  // Only what something mirrors is listed: nothing else needs to be looked at.
+  if (watched && m_movedSlot == kNotMoved) {
+    m_movedSlot = world.m_movedTransforms.size();
+    world.m_movedTransforms.push_back(this);
+  }
+}
 
 void Transform::Watch() {
   for (Transform* t = this; t; t = t->m_parent) ++t->m_watchedBelow;

@@ -79,6 +79,10 @@ class Transform final : public Component {
   /// alone, so the mirror need not look. Watches count: each Watch is ended by one Unwatch.
   void Watch();
   void Unwatch();
+  /// Whether it or a Transform below it is watched.
+  bool IsWatched() const { return m_watchedBelow > 0; }
+  /// Whether it is listed in World::MovedTransforms().
+  bool IsListedAsMoved() const { return m_movedSlot != kNotMoved; }
 
   /// Child by name, or by a '/'-separated path of names ("Body/Head"); nullptr when absent.
   Transform* Find(std::string_view path) const;
@@ -93,8 +97,10 @@ class Transform final : public Component {
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1.0f};
   Transform* m_parent = nullptr;
+  static constexpr size_t kNotMoved = static_cast<size_t>(-1);
   uint64_t m_changedEpoch = 0;  // the World's transform epoch at this Transform's last write
   uint32_t m_watchedBelow = 0;  // watches on this Transform and every one below it
+  size_t m_movedSlot = kNotMoved;  // its place in World::MovedTransforms()
   std::vector<Transform*> m_children;
 };
 

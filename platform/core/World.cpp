@@ -168,6 +168,13 @@ void World::DestroyComponentNow(Component& component) {
   go.m_componentsVersion = NextComponentsVersion();
 }
 
+void World::ClearMovedTransforms() {
+  for (Transform* t : m_movedTransforms) {
+    if (t) t->m_movedSlot = Transform::kNotMoved;
+  }
+  m_movedTransforms.clear();
+}
+
 void World::DestroyObjectNow(GameObject& object) {
   if (!object.IsAlive()) return;
   Ref<GameObject> self(&object);
@@ -203,6 +210,7 @@ void World::DestroyObjectNow(GameObject& object) {
     siblings.erase(std::next(it).base());
   }
   t.m_parent = nullptr;
+  if (t.m_movedSlot != Transform::kNotMoved) m_movedTransforms[t.m_movedSlot] = nullptr;
 
   if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
     m_objects[object.m_slot].reset();  // runs ~Object: every Ref to it now tests absent

@@ -150,6 +150,12 @@ class World {
   uint64_t WatchedTransformEpoch() const { return m_watchedTransformEpoch; }
   /// Counts as a change to every Transform, watched or not. Returns the new epoch.
   uint64_t MarkTransformsChanged() { return MarkTransformChanged(true); }
+  /// The watched Transforms (Transform::Watch, or one below them watched) written since the
+  /// last ClearMovedTransforms(), each once, in order of their first write; a destroyed one is
+  /// left as null. Writing a Transform moves its whole subtree. The physics world reads and
+  /// clears it, so that it looks only at what moved.
+  const std::vector<Transform*>& MovedTransforms() const { return m_movedTransforms; }
+  void ClearMovedTransforms();
 
  private:
   friend class GameObject;
@@ -211,6 +217,7 @@ class World {
   uint64_t m_lastComponentsVersion = 0;
   uint64_t m_transformEpoch = 0;
   uint64_t m_watchedTransformEpoch = 0;
+  std::vector<Transform*> m_movedTransforms;
 
   SceneLoader m_sceneLoader;
   std::string m_pendingScene;

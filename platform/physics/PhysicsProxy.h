@@ -53,6 +53,7 @@ struct PhysicsProxy {
   size_t slot = static_cast<size_t>(-1);  // index in the physics world's proxy list
   bool inBullet = false;
   bool built = false;  // has been in Bullet once (its velocity is live)
+  uint64_t syncPass = 0;  // the last pose sync that listed it
   /// Bodies: the velocity going into the last step (contacts report the speed of impact).
   Vec3 stepVelocity{0.0f};
   // The scene pose last given to Bullet (the object's pose, before the collider centre).

@@ -596,23 +596,54 @@ bool PhysicsWorld::PosesSynced() const {
 }
 
 void PhysicsWorld::SyncPoses() {
-  // Only what was written since the last sync (after a rebuild: everything), so objects that
-  // move without physics (a figure's bones, the UI) cost a few comparisons each, not a pose.
-  const uint64_t since = m_syncedEpoch;
-  const bool all = since == ~uint64_t{0};
-  m_proxies.ForEach([&](PhysicsProxy& proxy) {
-    bool changed = all;
-    if (!changed && proxy.kind == ProxyKind::Body) {
-      changed = proxy.body->GetTransform().ChangedAfter(since);
-      for (size_t i = 0; !changed && i < proxy.colliders.size(); ++i) {
-        changed = proxy.colliders[i]->GetTransform().ChangedAfter(since);
-      }
-    } else if (!changed) {
-      changed = proxy.colliders.front()->GetTransform().ChangedAfter(since);
-    }
-    if (changed) SyncProxyPose(proxy);
-  });
+  // Only the watched Transforms written since the last sync (the first time: everything), so
+  // neither objects that move without physics (a figure's parts, the UI) nor resting bodies
+  // cost anything.
+  if (m_syncedEpoch == ~uint64_t{0}) {
+    m_proxies.ForEach([&](PhysicsProxy& proxy) { SyncProxyPose(proxy); });
+  } else {
+    CollectMovedProxies();
+    for (PhysicsProxy* proxy : m_movedProxies) SyncProxyPose(*proxy);
+    m_movedProxies.clear();
+  }
+  m_world.ClearMovedTransforms();
   if (!m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
+}
+
+void PhysicsWorld::CollectMovedProxies() {
+  // The proxies of every collider and body on a written (watched) Transform or below it. A
+  // Transform below one that is itself listed is reached from its own entry.
+  ++m_syncPass;
+  std::vector<PhysicsProxy*>& moved = m_movedProxies;
+  moved.clear();
+  auto mark = [&](PhysicsProxy* proxy) {
+    if (!proxy || proxy->syncPass == m_syncPass) return;
+    proxy->syncPass = m_syncPass;
+    moved.push_back(proxy);
+  };
+  std::vector<const Transform*>& stack = m_walk;
+  for (const Transform* written : m_world.MovedTransforms()) {
+    if (!written) continue;
+    stack.assign(1, written);
+    while (!stack.empty()) {
+      const Transform* t = stack.back();
+      stack.pop_back();
+      for (const auto& component : t->GetGameObject().Components()) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+          if (collider->m_registered) mark(collider->m_proxy);
+        } else if (auto* body = dynamic_cast<Rigidbody*>(component.get())) {
+          if (body->m_registered) mark(body->m_proxy);
+        }
+      }
+      // Only where a collider or a body is watched (a figure's parts below a body are not).
+      for (const Transform* child : t->Children()) {
+        if (child->IsWatched() && !child->IsListedAsMoved()) stack.push_back(child);
+      }
+    }
+  }
+  // In the proxy list's order, as a walk over all of them would meet them: the order in which
+  // bounds reach the broadphase decides the order of its pairs.
+  std::sort(moved.begin(), moved.end(), [](const PhysicsProxy* a, const PhysicsProxy* b) { return a->slot < b->slot; });
 }
 
 bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
@@ -765,7 +796,11 @@ void PhysicsWorld::WriteBack() {
     for (PhysicsProxy* follower : proxy->followers) SyncProxyPose(*follower);
   }
   moved.clear();
-  if (wasSynced && !m_hasNestedBodies && !m_structureDirty) m_syncedEpoch = m_world.TransformEpoch();
+  if (wasSynced && !m_hasNestedBodies && !m_structureDirty) {
+    // Only the write-back wrote since the sync, and Bullet already has those poses.
+    m_syncedEpoch = m_world.TransformEpoch();
+    m_world.ClearMovedTransforms();
+  }
 }
 
 }  // namespace platform

@@ -46,7 +46,9 @@ class btSequentialImpulseConstraintSolver;
 namespace platform {
 
 class Collider;
+class GameObject;
 class Rigidbody;
+class Transform;
 class World;
 namespace detail {
 struct PhysicsProxy;
@@ -243,6 +245,7 @@ class PhysicsWorld final : public WorldService {
   void WakeStaticTrigger(detail::PhysicsProxy& proxy);
   bool PosesSynced() const;
   void SyncPoses();
+  void CollectMovedProxies();
   bool SyncProxyPose(detail::PhysicsProxy& proxy);
   void Simulate();
   void PrepareBodies(float dt);
@@ -311,6 +314,9 @@ class PhysicsWorld final : public WorldService {
   std::vector<detail::PhysicsProxy*> m_moveRequests;
   /// Static triggers kept awake through the next step, so it tests them against sleeping bodies.
   std::vector<detail::PhysicsProxy*> m_wokenStatics;
+  std::vector<detail::PhysicsProxy*> m_movedProxies;
+  std::vector<const Transform*> m_walk;
+  uint64_t m_syncPass = 0;
   bool m_structureDirty = false;
   bool m_materialsChanged = false;
   bool m_hasNestedBodies = false;
