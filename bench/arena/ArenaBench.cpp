@@ -15,12 +15,16 @@
 // of 1/60 s, from its start through its first ten seconds; realtime_x = game seconds per wall
 // second.
 //
-// NearestChoice: 1,000 enemies choose among 10,000 score objects, through the grid index (a
-// rebuild and 1,000 questions, as one physics step asks them) and by the brute force a user
-// would write: the objects' positions, levels and pointers gathered into flat arrays once,
-// then every enemy scans them all. Both timed in the same run. Counters: index_us, flat_us,
-// speedup = flat / index; the run stops with an error if any choice differs from the flat
-// scan or from the plain scan over the World (checked once, untimed).
+// NearestChoice: 1,000 enemies choose among 10,000 score objects, through the grid index and
+// by the brute force a user would write: the objects' positions, levels and pointers gathered
+// into flat arrays, then every enemy scans them all. A round is one physics step: 2% of the
+// objects move (rolling up to a unit, some across cells), then the index is brought up to
+// date and asked 1,000 times, and the flat arrays are
+// gathered and scanned 1,000 times; both timed in the same run. Counters: index_us, flat_us,
+// speedup = flat / index; rebuild_us, the index built from scratch and asked 1,000 times (a
+// step in which a score object was eaten or came back), and rebuild_speedup = flat / that.
+// The run stops with an error if any choice differs from the flat scan (every round) or from
+// the plain scan over the World (the first round, untimed).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -217,18 +221,27 @@ void NearestChoice(benchmark::State& state) {
   for (int i = 0; i < kEnemies; ++i) askers.push_back({Vec3(coord(rng), 0, coord(rng)), enemyLevel(rng)});
 
   auto& index = world.Service<game::ScoreObjectIndex>();
-  std::vector<GameObject*> byIndex(kEnemies), byFlat(kEnemies), byScan(kEnemies);
-  for (int i = 0; i < kEnemies; ++i) byScan[i] = game::FindNearestScoreObjectByScan(world, askers[i].at, askers[i].level);
+  const std::vector<GameObject*> objects = world.FindGameObjectsWithTag("obj");
+  std::uniform_real_distribution<float> nudge(-1.0f, 1.0f);
+  std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
+  std::vector<GameObject*> byIndex(kEnemies), byFlat(kEnemies), byRebuilt(kEnemies);
   struct Flat {
     std::vector<float> x, y, z;
     std::vector<int> level;
     std::vector<GameObject*> object;
   } flat;
-  double indexSeconds = 0.0, flatSeconds = 0.0;
+  double indexSeconds = 0.0, flatSeconds = 0.0, rebuildSeconds = 0.0;
   int rounds = 0;
+  index.FindNearest(askers[0].at, 0);  // built once before the steps
   for (auto _ : state) {
+    // The step: some objects roll a little way.
+    for (int i = 0; i < kObjects / 50; ++i) {
+      platform::Transform& t = objects[pick(rng)]->GetTransform();
+      t.SetPosition(t.Position() + Vec3(nudge(rng), 0.0f, nudge(rng)));
+    }
+    world.Step(0.02f);
+
     auto start = Clock::now();
-    index.Invalidate();  // as after a step: rebuilt once, then every enemy asks
     for (int i = 0; i < kEnemies; ++i) byIndex[i] = index.FindNearest(askers[i].at, askers[i].level);
     indexSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -261,7 +274,19 @@ void NearestChoice(benchmark::State& state) {
       byFlat[i] = choice;
     }
     flatSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (byIndex != byFlat || byIndex != byScan) {
+
+    start = Clock::now();
+    index.Invalidate();
+    for (int i = 0; i < kEnemies; ++i) byRebuilt[i] = index.FindNearest(askers[i].at, askers[i].level);
+    rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+
+    bool same = byIndex == byFlat && byRebuilt == byFlat;
+    if (rounds == 0) {
+      for (int i = 0; i < kEnemies && same; ++i) {
+        same = byIndex[i] == game::FindNearestScoreObjectByScan(world, askers[i].at, askers[i].level);
+      }
+    }
+    if (!same) {
       state.SkipWithError("the index and the scans chose differently");
       return;
     }
@@ -272,6 +297,8 @@ void NearestChoice(benchmark::State& state) {
   state.counters["index_us"] = indexSeconds / rounds * 1e6;
   state.counters["flat_us"] = flatSeconds / rounds * 1e6;
   state.counters["speedup"] = flatSeconds / indexSeconds;
+  state.counters["rebuild_us"] = rebuildSeconds / rounds * 1e6;
+  state.counters["rebuild_speedup"] = flatSeconds / rebuildSeconds;
   state.SetLabel("goal: speedup >= 30, identical choices");
 }
 BENCHMARK(NearestChoice)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -112,4 +112,52 @@ TEST(NearestObjectIndex, SeesTagChangesAndMovesOfTheNextStep) {
   EXPECT_EQ(index.FindNearest(Vec3(0.0f), -1), nullptr);
 }
 
+TEST(NearestObjectIndex, FollowsMovesOverManyStepsWithoutBuildingAgain) {
+  // Objects written between steps, a few at a time: within their cell, across cells and far
+  // past the bounds the grid was built with. The choices stay the scan's and the grid is not
+  // built again; a change to the list of objects (one eaten and back) builds it again.
+  platform::World world;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
+  std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
+  std::uniform_int_distribution<int> levelOf(0, 2);
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 300; ++i) {
+    GameObject& go = world.CreateObject("Score");
+    go.GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng)));
+    go.AddComponent<game::objScore>().objLevel = levelOf(rng);
+    go.SetTag(game::arena::kTagScoreObject);
+    made.push_back(&go);
+  }
+  auto& index = world.Service<game::ScoreObjectIndex>();
+  auto matchesScan = [&](int step) {
+    for (int q = 0; q < 40; ++q) {
+      const Vec3 from(coord(rng) * 1.5f, 0.0f, coord(rng) * 1.5f);
+      const int level = q % 4;
+      ASSERT_EQ(index.FindNearest(from, level), game::FindNearestScoreObjectByScan(world, from, level))
+          << "step " << step << " query " << q;
+    }
+  };
+  world.Step(0.02f);  // the objects start (and say so to the index)
+  matchesScan(-1);
+  const uint64_t builds = index.BuildCount();
+  for (int step = 0; step < 30; ++step) {
+    for (int k = 0; k < 10; ++k) {
+      platform::Transform& t = made[static_cast<size_t>(step * 10 + k) % made.size()]->GetTransform();
+      Vec3 p = t.Position() + Vec3(nudge(rng), 0.0f, nudge(rng));
+      if (k == 0) p = Vec3(coord(rng), 0.3f, coord(rng));           // somewhere else on the field
+      if (k == 1 && step % 5 == 0) p = Vec3(60.0f, 0.3f, -45.0f);   // far past the bounds
+      t.SetPosition(p);
+    }
+    world.Step(0.02f);
+    matchesScan(step);
+  }
+  EXPECT_EQ(index.BuildCount(), builds);
+  made[8]->SetTag(game::arena::kTagUntagged);
+  made[8]->SetTag(game::arena::kTagScoreObject);  // the same count, in another order
+  world.Step(0.02f);
+  matchesScan(30);
+  EXPECT_EQ(index.BuildCount(), builds + 1);
+}
+
 }  // namespace
