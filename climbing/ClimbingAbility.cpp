@@ -99,10 +99,9 @@ void ClimbingAbility::PerformClimbJump(const Vec3& direction, ClimbJumpType type
   m_ClimbJumpType = type;
 }
 
-void ClimbingAbility::ArmLetGo(ClimbJumpType type) {
-  m_FinishOnAnimationEnd = true;
-  m_HasJumpFromLedge = true;
-  m_ClimbJumpType = type;
+void ClimbingAbility::DropOff() {
+  SetState(bWallOnFoot ? m_BraceDropDownState : m_HangDropDownState);
+  PerformClimbJump(Vec3(0.0f), ClimbJumpType::Drop);
 }
 
 // --- Braced or hanging ------------------------------------------------------------------------
@@ -273,9 +272,7 @@ void ClimbingAbility::InputControl() {
 
   // 3. Let go.
   if (DropPressed()) {
-    SetState(bWallOnFoot ? m_BraceDropDownState : m_HangDropDownState);
-    m_JumpDirection = Vec3(0.0f);
-    ArmLetGo(ClimbJumpType::Drop);
+    DropOff();
     return;
   }
 
@@ -288,8 +285,7 @@ void ClimbingAbility::InputControl() {
       return;
     }
     if (jump && bWallOnFoot) {
-      m_JumpDirection = self.Forward();
-      ArmLetGo(ClimbJumpType::Up);
+      PerformClimbJump(self.Forward(), ClimbJumpType::Up);
       SetState(m_HopUpStartState);
       return;
     }
@@ -298,14 +294,11 @@ void ClimbingAbility::InputControl() {
   // 5. Looking along the ledge at its end: a jump hops to that side.
   const AnimatorManager& animator = *m_AnimatorManager;
   if (jump && animator.IsPlayingState(GetSideState(m_LookSideState), 0)) {
-    const float x = move.x;
     SetState(GetSideState(m_HopSideStartState));
-    if (x > 0.0f) {
-      m_JumpDirection = self.Right();
-      ArmLetGo(ClimbJumpType::Right);
+    if (move.x > 0.0f) {
+      PerformClimbJump(self.Right(), ClimbJumpType::Right);
     } else {
-      m_JumpDirection = -self.Right();
-      ArmLetGo(ClimbJumpType::Left);
+      PerformClimbJump(-self.Right(), ClimbJumpType::Left);
     }
     return;
   }
@@ -313,8 +306,7 @@ void ClimbingAbility::InputControl() {
   // 6. Looking back: a jump leaps backwards.
   if (jump && animator.IsPlayingState(m_LookBackState, 0)) {
     SetState(m_JumpBackState);
-    m_JumpDirection = -self.Forward();
-    ArmLetGo(ClimbJumpType::Back);
+    PerformClimbJump(-self.Forward(), ClimbJumpType::Back);
     return;
   }
 

@@ -111,7 +111,9 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   static std::string GetSideState(const std::string& group, const std::string& state) { return group + "." + state; }
   /// A let-go is over: the same ledge may be caught again.
   void ResetJumpLedge() { m_HasJumpFromLedge = false; }
-  /// Arm a jump that starts when the ability leaves.
+  /// Arm a let-go along `direction` that starts when the ability leaves: the animation now
+  /// finishes the ability, and the ledge held is not caught again until the jump is over (a
+  /// drop starts no climb jump).
   void PerformClimbJump(const platform::Vec3& direction, ClimbJumpType type);
 
   /// Braced or hanging, by two probes at the feet towards the wall.
@@ -161,7 +163,8 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   void ShiftGrabFromEnds();
   /// Step 9 of the physics step: re-find the ledge, switch braced/hanging, snap into the pose.
   void HoldLedge();
-  void ArmLetGo(ClimbJumpType type);
+  /// Play the drop for braced or hanging and arm a let-go without a jump.
+  void DropOff();
   void StartHandedOverJump();
   bool JumpPressed() const;
   bool DropPressed() const;

@@ -141,9 +141,7 @@ platform::Routine ClimbingAbility::TurnCharacterOnLedge(float direction) {
   // turn again at once, for ever, with the input ignored throughout. There is nothing to hold
   // past it, so the character lets go as at a drop.
   if (math::Angle(before, GetTransform().Rotation()) < kLeastCornerTurn) {
-    SetState(bWallOnFoot ? m_BraceDropDownState : m_HangDropDownState);
-    m_JumpDirection = Vec3(0.0f);
-    ArmLetGo(ClimbJumpType::Drop);
+    DropOff();
     co_return;
   }
   SetState(IdleState());
