@@ -52,8 +52,12 @@ float ClimbJump::MaxHorizontalDistance() const {
   return launch::MaxHorizontalDistance(NormalJumpParameters.HorizontalSpeed, VerticalSpeed(), m_Gravity());
 }
 
+bool ClimbJump::TooEarlyToCatch(float share) const {
+  return Active && FixedClock() < AbilityEnterFixedTime + m_JumpTimeToTarget * share;
+}
+
 Vec3 ClimbJump::MoveDirection() const {
-  const Vec3 input = m_InputManager ? m_InputManager->RelativeInput() : Vec3(0.0f);
+  const Vec3 input = System().InputPart().RelativeInput();
   return math::Length(input) < 1e-5f ? GetTransform().Forward() : input;
 }
 
@@ -295,7 +299,7 @@ float ClimbJump::StartHopUp(const Vec3& grabPosition, const Vec3& topHitPoint, b
 bool ClimbJump::TryEnterAbility() {
   const ThirdPersonSystem& system = System();
   if ((!system.IsGrounded && system.GroundCheckDistance >= 0.05f) || !m_UseLaunchMath) return false;
-  const Vec3 input = m_InputManager ? m_InputManager->RelativeInput() : Vec3(0.0f);
+  const Vec3 input = System().InputPart().RelativeInput();
   if (math::Length(input) < 1e-5f) return false;
   const Vec3 moveDirection = math::Normalized(input);
   for (ThirdPersonAbstractClimbing* climbing : GetGameObject().GetComponents<ThirdPersonAbstractClimbing>()) {
@@ -308,8 +312,8 @@ bool ClimbJump::TryEnterAbility() {
       return true;
     }
   }
-  // Ladders join here with their own grab point, the capsule height as cast height, an offset
-  // of one metre up and their own mask.
+  // Ladders are not aimed at from the ground: a jump towards one is a plain jump, and the
+  // ladder catches the character in the air.
   return false;
 }
 

@@ -91,6 +91,9 @@ class ClimbJump : public ThirdPersonAbility {
 
   ClimbJumpType JumpType() const { return m_JumpType; }
   float JumpTimeToTarget() const { return m_JumpTimeToTarget; }
+  /// The jump is flying and less than `share` of its planned flight time has passed: the
+  /// holds that catch it wait until then.
+  bool TooEarlyToCatch(float share) const;
   bool UsePredictionMath() const { return m_UseLaunchMath; }
   /// Vertical gravity (negative in normal play).
   float m_Gravity() const;

@@ -116,7 +116,7 @@ void ClimbingAbility::WallOnFeet() {
   const Vec3 direction{t.x, 0.0f, t.z};
   const float length = 2.0f * c + m_MaxDistanceToFindLedge + 0.5f;
   platform::PhysicsWorld& physics = Physics();
-  // Offsets along world x, as the feet probes have always been placed.
+  // The probes are offset 0.25 to either side along world x, not along the character's right.
   const Vec3 side{0.25f, 0.0f, 0.0f};
   const bool first = physics.SphereCast(behind + side, 0.15f * c, direction, length, system.GroundMask()).has_value();
   const bool second = physics.SphereCast(behind - side, 0.15f * c, direction, length, system.GroundMask()).has_value();
@@ -138,10 +138,9 @@ bool ClimbingAbility::TryEnterAbility() {
     return false;
   }
   // 2. During a climb jump a ledge is caught only near the end of the planned flight.
-  if (const ClimbJump* jump = m_ClimbJump.Get(); jump && jump->Active) {
+  if (const ClimbJump* jump = m_ClimbJump.Get()) {
     const bool side = jump->JumpType() == ClimbJumpType::Right || jump->JumpType() == ClimbJumpType::Left;
-    const float share = side ? 0.7f : 0.9f;
-    if (FixedClock() < jump->AbilityEnterFixedTime + jump->JumpTimeToTarget() * share) return false;
+    if (jump->TooEarlyToCatch(side ? 0.7f : 0.9f)) return false;
   }
   // 3-4. A ledge, and not the one just let go of.
   if (!HasFoundLedge(frontHit, false)) return false;

@@ -60,29 +60,15 @@ void LadderAbility::OnDisable() { m_climbJumpEnd.Stop(); }
 
 platform::PhysicsWorld& LadderAbility::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
 
-platform::CapsuleCollider* LadderAbility::Capsule() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  return system ? system->m_Capsule.Get() : nullptr;
-}
+float LadderAbility::CapsuleHeight() const { return System().CapsulePart().Height(); }
 
-float LadderAbility::CapsuleHeight() const {
-  const platform::CapsuleCollider* capsule = Capsule();
-  return capsule ? capsule->Height() : 1.8f;
-}
-
-float LadderAbility::CapsuleRadius() const {
-  const platform::CapsuleCollider* capsule = Capsule();
-  return capsule ? capsule->Radius() : 0.3f;
-}
+float LadderAbility::CapsuleRadius() const { return System().CapsulePart().Radius(); }
 
 bool LadderAbility::JumpPressed() const { return WasPressed(System().InputPart().jumpButton); }
 
 bool LadderAbility::DropPressed() const { return WasPressed(System().InputPart().dropButton); }
 
-Vec3 LadderAbility::MoveInput() const {
-  const CharacterInputManager* input = m_InputManager.Get();
-  return input ? input->Move() : Vec3(0.0f);
-}
+Vec3 LadderAbility::MoveInput() const { return System().InputPart().Move(); }
 
 platform::Quat LadderAbility::LadderFacing() const {
   const platform::Collider* ladder = m_CurrentLadderCollider.Get();
@@ -147,12 +133,7 @@ bool LadderAbility::TryEnterAbility() {
     m_LastLadderCollider = nullptr;
     return false;
   }
-  const ClimbJump* jump = m_ClimbJump.Get();
-  const ThirdPersonSystem* system = m_System.Get();
-  if (jump && system && system->ActiveAbility() == jump &&
-      now < jump->AbilityEnterFixedTime + kCatchShareOfFlight * jump->m_JumpTimeToTarget) {
-    return false;
-  }
+  if (const ClimbJump* jump = m_ClimbJump.Get(); jump && jump->TooEarlyToCatch(kCatchShareOfFlight)) return false;
   const platform::Collider* current = m_CurrentLadderCollider.Get();
   return current && current != m_LastLadderCollider.Get();
 }

@@ -105,7 +105,6 @@ class LadderAbility : public ThirdPersonAbility {
 
  private:
   platform::PhysicsWorld& Physics() const;
-  platform::CapsuleCollider* Capsule() const;
   float CapsuleHeight() const;
   float CapsuleRadius() const;
   bool JumpPressed() const;

@@ -30,14 +30,10 @@ void StepUpAbility::Reset() {
 }
 
 bool StepUpAbility::TryEnterAbility() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (!system || !system->IsGrounded) return false;
-  if (!HasFoundLedge(frontHit, true)) return false;
+  if (!System().IsGrounded || !HasFoundLedge(frontHit, true)) return false;
   // Measured along the character's forward, so a step is taken whichever world axis it faces.
-  if (const CharacterInputManager* input = m_InputManager.Get();
-      input && platform::math::Dot(input->RelativeInput(), GetTransform().Forward()) < kMinInputForward) {
-    return false;
-  }
+  const platform::Vec3 input = System().InputPart().RelativeInput();
+  if (platform::math::Dot(input, GetTransform().Forward()) < kMinInputForward) return false;
   return FreeAboveLedge();
 }
 

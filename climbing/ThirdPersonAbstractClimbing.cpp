@@ -94,14 +94,14 @@ void ThirdPersonAbstractClimbing::OnExitAbility() {
 
 // --- The ledge search -------------------------------------------------------------------------
 
-bool ThirdPersonAbstractClimbing::HasFoundLedge(RaycastHit& front, bool m_IsAlreadyClimbing) {
+bool ThirdPersonAbstractClimbing::HasFoundLedge(RaycastHit& front, bool isAlreadyClimbing) {
   // 1. Start empty.
   front = RaycastHit{};
   const float endHeight = EndHeight();
 
   // 2-3. Look ahead, or towards a ledge close by when looking for one to grab.
   Vec3 direction = GetTransform().Forward();
-  if (!m_IsAlreadyClimbing || m_FinishOnAnimationEnd) direction = DirectionFromNearbyLedges(direction, endHeight);
+  if (!isAlreadyClimbing || m_FinishOnAnimationEnd) direction = DirectionFromNearbyLedges(direction, endHeight);
 
   // 4. The sweep.
   const std::vector<RaycastHit> hits = SweepForWalls(direction, endHeight);
@@ -110,7 +110,7 @@ bool ThirdPersonAbstractClimbing::HasFoundLedge(RaycastHit& front, bool m_IsAlre
   std::vector<RaycastHit> fronts;
   std::vector<RaycastHit> tops;
   for (RaycastHit hit : hits) {
-    if (m_IsAlreadyClimbing) {
+    if (isAlreadyClimbing) {
       AddHitsToList(hit, fronts, tops);
       continue;
     }

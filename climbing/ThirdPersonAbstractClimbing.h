@@ -108,10 +108,10 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
 
   // --- For derived abilities ----------------------------------------------------------------
 
-  /// The ledge search. `m_IsAlreadyClimbing` is false when looking for a ledge to grab, true
+  /// The ledge search. `isAlreadyClimbing` is false when looking for a ledge to grab, true
   /// when re-finding the ledge held (the grab-spot, corner and width tests are skipped). On
   /// success `front` holds the front hit and topHit the matching top hit.
-  bool HasFoundLedge(platform::RaycastHit& front, bool m_IsAlreadyClimbing);
+  bool HasFoundLedge(platform::RaycastHit& front, bool isAlreadyClimbing);
   /// Ground to stand on above topHit and nothing in the way of climbing over the edge.
   bool FreeAboveLedge();
   /// Hanging position for frontHit and topHit.

@@ -37,8 +37,7 @@ bool VaultAbility::IsVault() {
 bool VaultAbility::TryEnterAbility() { return HasFoundLedge(frontHit, true) && IsVault(); }
 
 bool VaultAbility::ForceEnterAbility() {
-  const ThirdPersonSystem* system = m_System.Get();
-  if (m_UseInputStateToEnter == InputEnterType::Noone || !system || system->IsGrounded) return false;
+  if (m_UseInputStateToEnter == InputEnterType::Noone || System().IsGrounded) return false;
   return TryEnterAbility();
 }
 

@@ -90,9 +90,7 @@ platform::Transform& WallClimb::Reference() {
 bool WallClimb::InClimbingState() const { return Active && m_CurrentStatePlaying == m_EnterState; }
 
 Vec3 WallClimb::GrabPosition() const {
-  const ThirdPersonSystem* system = m_System.Get();
-  const float height = system ? system->CapsuleOriginalHeight() : 0.0f;
-  return GetTransform().Position() + kUp * height;
+  return GetTransform().Position() + kUp * System().CapsuleOriginalHeight();
 }
 
 // --- The wall search --------------------------------------------------------------------------
