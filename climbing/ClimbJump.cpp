@@ -34,8 +34,6 @@ constexpr float kPathSeconds = 3.0f;
 const platform::Color kPathColor{0.0f, 0.0f, 1.0f, 1.0f};
 const platform::Color kHopUpColor{1.0f, 0.0f, 1.0f, 1.0f};
 
-Vec3 Horizontal(const Vec3& v) { return {v.x, 0.0f, v.z}; }
-
 float Dot4(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 }  // namespace
@@ -141,7 +139,7 @@ std::vector<Vec3> ClimbJump::GetTargetPoints(const std::vector<Collider*>& ledge
     Vec3 q = c->ClosestPoint(s);
     if (IsPointFreeToGrab(q, launchOrigin, c)) {
       const bool side = m_JumpType == ClimbJumpType::Right || m_JumpType == ClimbJumpType::Left;
-      if (side && math::Length(Horizontal(q - launchOrigin)) < 0.45f) {
+      if (side && math::Length(launch::Horizontal(q - launchOrigin)) < 0.45f) {
         // Too close to the start of a side hop: aim further along, if the ledge goes on there.
         q = q + targetDirection * 0.5f;
         if (bounds.Contains(q)) points.push_back(q + offset);
@@ -169,7 +167,8 @@ LaunchData ClimbJump::GetLaunchData(const Vec3& launchOriginPoint, float linecas
   const float g = m_Gravity();
   std::vector<LaunchData> collected;
   for (const Vec3& t : GetTargetPoints(ledges, launchOriginPoint, moveDirection, offset)) {
-    if (math::Angle(moveDirection, math::Normalized(Horizontal(t - launchOriginPoint))) >= maxAngle) continue;
+    const Vec3 towards = math::Normalized(launch::Horizontal(t - launchOriginPoint));
+    if (math::Angle(moveDirection, towards) >= maxAngle) continue;
     const LaunchData data = launch::Solve(launchOriginPoint, t, parameter, g);
     if (data.foundSolution) collected.push_back(data);
   }
@@ -207,9 +206,8 @@ bool ClimbJump::IsLaunchDataOnlyWay(const LaunchData& data, const Vec3& directio
 
 void ClimbJump::SetLaunchParameters(const LaunchData& data, ClimbJumpType type) {
   m_CharacterDesiredVelocity = data.initialVelocity;
-  m_CharacterDesiredRotation = type == ClimbJumpType::Up
-                                   ? GetTransform().Rotation()
-                                   : GetRotationFromDirection(Horizontal(math::Normalized(data.initialVelocity)));
+  const Vec3 flight = launch::Horizontal(math::Normalized(data.initialVelocity));
+  m_CharacterDesiredRotation = type == ClimbJumpType::Up ? GetTransform().Rotation() : GetRotationFromDirection(flight);
   m_JumpType = type;
   m_JumpTimeToTarget = data.timeToTarget;
 }

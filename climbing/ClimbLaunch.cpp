@@ -9,9 +9,10 @@ using platform::Vec3;
 float JumpParameters::VerticalSpeed(float gravity) const { return std::sqrt(m_MaxJumpHeight * (-2.0f * gravity)); }
 
 namespace launch {
-namespace {
 
 Vec3 Horizontal(const Vec3& v) { return {v.x, 0.0f, v.z}; }
+
+namespace {
 
 /// Time to rise to an apex `apex` above the start and fall back to `dy` above it.
 float FlightTime(float apex, float dy, float gravity) {

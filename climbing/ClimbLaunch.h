@@ -46,6 +46,9 @@ struct LaunchData {
 
 namespace launch {
 
+/// `v` with its vertical part removed (not normalised).
+platform::Vec3 Horizontal(const platform::Vec3& v);
+
 /// Flat-ground range of a launch with horizontal speed `horizontalSpeed` and vertical speed
 /// `verticalSpeed`.
 float MaxHorizontalDistance(float horizontalSpeed, float verticalSpeed, float gravity);

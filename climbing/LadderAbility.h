@@ -47,9 +47,9 @@ class LadderAbility : public ThirdPersonAbility {
   std::string m_HopLeftStart = "Climb Left.Hop Start";
   bool m_UseLaunchMath = true;
   int32_t m_LadderMask = 0x100000;  // layer 20
-  /// Distance of the character's position from the ladder's surface, metres.
+  /// Distance of the character's position from the ladder's surface, units.
   float m_OffsetFromLadder = 0.35f;
-  /// Full size of each detection box, metres.
+  /// Full size of each detection box, units.
   platform::Vec3 m_BoxCastSize{1.2f, 0.75f, 1.2f};
   /// Duration of the move onto the ladder at entry, seconds.
   float transitionTimeToPosition = 0.05f;

@@ -26,14 +26,14 @@ using platform::Vec3;
 namespace {
 
 const Vec3 kUp{0.0f, 1.0f, 0.0f};
-/// The move into place at entry lasts this long, seconds, and ends this close, metres.
+/// The move into place at entry lasts this long, seconds, and ends this close, units.
 constexpr float kMoveIntoPlaceTime = 0.05f;
 constexpr float kInPlaceDistance = 0.05f;
 /// Factor of the per-step turn towards the wall during the move into place.
 constexpr float kTurnFactor = 0.2f;
-/// The side rays start this far to either side of the feet ray, metres.
+/// The side rays start this far to either side of the feet ray, units.
 constexpr float kSideRayOffset = 0.5f;
-/// The free-above cast starts this far over the head, with this radius, metres.
+/// The free-above cast starts this far over the head, with this radius, units.
 constexpr float kFreeAboveLift = 0.5f;
 constexpr float kFreeAboveRadius = 0.25f;
 

@@ -43,9 +43,9 @@ class WallClimb : public ThirdPersonAbility {
 
   /// Layers of climbable walls (layer 26).
   int32_t m_ClimbableMask = 0x4000000;
-  /// Length of the wall rays and of the free-above cast, metres.
+  /// Length of the wall rays and of the free-above cast, units.
   float m_MaxDistanceToFindWall = 1.5f;
-  /// Distance of the character's position from the wall surface, metres.
+  /// Distance of the character's position from the wall surface, units.
   float m_HorizontalOfssetFromWall = 0.32f;
   /// Phase (fraction of the climbing cycle) at which the climbing state comes to rest.
   float m_NormalizedTimeToStop = 0.4f;
@@ -54,7 +54,7 @@ class WallClimb : public ThirdPersonAbility {
   /// Where the character is held on the wall, and its facing there.
   platform::Vec3 targetPosition{0.0f};
   platform::Quat targetRotation{0.0f, 0.0f, 0.0f, 0.0f};
-  /// Speed of the move into place at entry, metres per second.
+  /// Speed of the move into place at entry, units per second.
   float step = 0.0f;
   platform::Ref<ClimbJump> m_ClimbJump;
   /// The wall climbed last; not grabbed again until cleared.

@@ -19,7 +19,7 @@ namespace {
 
 const Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr float kCastRadius = 0.1f;
-/// The side casts ahead of and behind the character, metres along the aid direction.
+/// The side casts ahead of and behind the character, units along the aid direction.
 constexpr float kAidSpacing = 0.5f;
 constexpr float kFlatWallDot = 0.8f;
 /// Slowest rise, units/s, at which a run starts.

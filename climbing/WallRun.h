@@ -7,8 +7,8 @@
 // when its state has played (the character leaves the wall with the run's speed) or when a
 // ledge ahead is caught (ClimbingAbility reads the side to choose its grab).
 //
-// A wall counts when three side casts (at the character and half a metre ahead and behind) hit
-// it with normals that agree (a flat enough metre of wall), and when it also stands beside the
+// A wall counts when three side casts (at the character and 0.5 ahead and behind) hit it with
+// normals that agree (a flat enough stretch of wall 1 long), and when it also stands beside the
 // character's head: a slab at knee or waist height, such as the low ceilings crouching and
 // crawling pass under, never starts a run.
 //
@@ -66,9 +66,9 @@ class WallRun : public ThirdPersonAbility {
  public:
   /// Layers of walls that can be run on (layer 25).
   int32_t m_WallMask = 0x2000000;
-  /// Length of the side casts, metres.
+  /// Length of the side casts, units.
   float m_MaxDistanceToRunOnWall = 1.25f;
-  /// Distance of the character's position from the wall during the run, metres.
+  /// Distance of the character's position from the wall during the run, units.
   float m_CharOffsetOnWal = 0.65f;
   /// State for a wall on the right; a wall on the left plays the enter state.
   std::string m_WallRunRightState = "Wall Run Right";
@@ -84,7 +84,7 @@ class WallRun : public ThirdPersonAbility {
   WallDirection CharWallDirection() const { return wallDirection; }
 
   /// Three sphere casts of radius 0.1 along `direction` on m_WallMask: from the character and
-  /// half a metre ahead and behind it along `aidDirection`; `hit` is the middle one's. True
+  /// 0.5 ahead and behind it along `aidDirection`; `hit` is the middle one's. True
   /// when all three hit a flat enough wall.
   bool CastSide(platform::RaycastHit& hit, const platform::Vec3& direction, const platform::Vec3& aidDirection);
   bool CastSide(platform::RaycastHit& hit, const platform::Vec3& direction);
