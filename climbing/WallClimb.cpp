@@ -55,14 +55,10 @@ void WallClimb::Reset() {
   m_EnterState = "Climb.Wall";
 }
 
-void WallClimb::Awake() {
-  if (!m_ClimbJump) m_ClimbJump = GetGameObject().GetComponent<ClimbJump>();
-}
-
 void WallClimb::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
                            CharacterInputManager* inputManager) {
   ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
-  if (!m_ClimbJump) m_ClimbJump = FindAbility<ClimbJump>(system);
+  m_ClimbJump = FindAbility<ClimbJump>(system);
   if (IsActiveAndEnabled()) m_climbJumpEnd.Listen(m_ClimbJump.Get());
 }
 

@@ -90,7 +90,6 @@ class WallClimb : public ThirdPersonAbility {
   void OnExitAbility() override;
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "character/ThirdPersonSystem.h"
+#include "climbing/AbilityLookup.h"
 #include "climbing/LedgeGeometry.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
@@ -73,7 +74,11 @@ void WallRun::Reset() {
   m_RootMotionMultiplier = Vec3(0.0f, 1.25f, 2.25f);
 }
 
-void WallRun::Awake() { m_ClimbJump = GetGameObject().GetComponent<ClimbJump>(); }
+void WallRun::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
+                         CharacterInputManager* inputManager) {
+  ThirdPersonAbility::Initialize(system, animatorManager, inputManager);
+  m_ClimbJump = FindAbility<ClimbJump>(system);
+}
 
 platform::PhysicsWorld& WallRun::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
 

@@ -75,7 +75,7 @@ class WallRun : public ThirdPersonAbility {
   /// Latest hit on the wall.
   platform::RaycastHit wallHit;
   WallDirection wallDirection = WallDirection::Left;
-  /// The climb jump on the same object (found at creation); may be absent.
+  /// The character's climb jump (found when the system initialises this ability); may be absent.
   platform::Ref<ClimbJump> m_ClimbJump;
   /// Placed on the wall hit each step, facing out of the wall; made when first needed unless
   /// the content sets one.
@@ -95,13 +95,12 @@ class WallRun : public ThirdPersonAbility {
   bool WallBesideHead();
 
   void Reset() override;
+  void Initialize(ThirdPersonSystem& system, AnimatorManager* animatorManager,
+                  CharacterInputManager* inputManager) override;
   bool TryEnterAbility() override;
   void FixedUpdateAbility() override;
   void OnExitAbility() override;
   std::string GetEnterState() override;
-
- protected:
-  void Awake() override;
 
  private:
   platform::PhysicsWorld& Physics() const;
