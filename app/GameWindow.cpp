@@ -44,10 +44,14 @@ platform::Result<std::unique_ptr<GameWindow>> GameWindow::Open(platform::World& 
   if (!game->m_renderer->FontProblem().empty()) world.GetLog().Error("Renderer: " + game->m_renderer->FontProblem());
   game->UpdateLetterbox();
   world.Service<platform::render::RenderPhase>().SetDraw([raw = game.get()] { raw->DrawFrame(); });
+  world.SetDrawn(true);
   return game;
 }
 
-GameWindow::~GameWindow() { m_world->Service<platform::render::RenderPhase>().ClearDraw(); }
+GameWindow::~GameWindow() {
+  m_world->Service<platform::render::RenderPhase>().ClearDraw();
+  m_world->SetDrawn(false);
+}
 
 void GameWindow::UpdateLetterbox() {
   m_letterbox = platform::render::Letterbox::Fit(m_window->DrawableSize(), m_window->Size(),

@@ -47,6 +47,8 @@ void BlobShadow::Hide() {
 }
 
 void BlobShadow::LateUpdate() {
+  // Only what is drawn needs its shadow: nothing else reads it.
+  if (!GetWorld().Drawn()) return;
   const Vec3 feet = GetTransform().Position();
   auto* physics = GetWorld().FindService<platform::PhysicsWorld>();
   const auto hit = physics ? physics->Raycast(feet + Vec3(0, kRayStart, 0), Vec3(0, -1, 0), m_MaxHeight + kRayStart,

@@ -3,7 +3,7 @@
 // jumping or falling character is and where it will land. A ray from just above the object's
 // feet finds the ground below (through the ground mask, triggers ignored); a few stacked
 // see-through discs, the inner ones darker, lie on it along its slope. The patch shrinks and
-// fades as the object rises, and is gone past m_MaxHeight.
+// fades as the object rises, and is gone past m_MaxHeight. Frames nobody draws leave it alone.
 
 #include <vector>
 
@@ -29,7 +29,7 @@ class BlobShadow : public platform::Behaviour {
   /// Height above the ground at which the shadow is gone.
   float m_MaxHeight = 10.0f;
 
-  /// Height of the object above the ground found this frame (negative: none found).
+  /// Height of the object above the ground found in the last drawn frame (negative: none found).
   float GroundDistance() const { return m_groundDistance; }
 
  protected:

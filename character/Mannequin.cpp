@@ -102,6 +102,8 @@ bool Mannequin::BonePositions(platform::BonePositions& out) const {
 }
 
 void Mannequin::LateUpdate() {
+  // Only what is drawn needs its parts in place: nothing else reads them.
+  if (!GetWorld().Drawn()) return;
   platform::BonePositions bones{};
   if (!BonePositions(bones)) return;
   const platform::Transform& own = GetTransform();

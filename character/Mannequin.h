@@ -8,7 +8,8 @@
 // The parts are plain mesh renderers on child objects the mannequin makes when it is created,
 // so the renderer draws them like any other mesh. When the animator stops (the character
 // died), the figure follows the rag-doll instead: standing pose turned and carried so that its
-// hips and head lie where the rag-doll's hips and head have fallen.
+// hips and head lie where the rag-doll's hips and head have fallen. Frames nobody draws
+// (World::Drawn) leave the parts where they are: the next drawn frame places them.
 
 #include <vector>
 

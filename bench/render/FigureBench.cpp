@@ -36,6 +36,7 @@ using benchkit::SharedGpu;
 std::unique_ptr<World> Playground() {
   auto world = std::make_unique<World>();
   world->GetLog().SetEcho(false);
+  world->SetDrawn(true);
   if (!app::PrepareWorld(*world, HAKONIWA_CONTENT_DIR) || !world->LoadSceneNow("Playground")) return nullptr;
   world->Service<Input>().SetAxis("Horizontal", 0.6f);
   world->Service<Input>().SetAxis("Vertical", 1.0f);

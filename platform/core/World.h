@@ -145,6 +145,12 @@ class World {
 
   /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
   uint64_t TransformEpoch() const { return m_transformEpoch; }
+  /// Whether this World's frames are drawn (a window, a screenshot, a render test). Work that
+  /// only shows, such as a figure's parts placed on its bones or a shadow laid on the ground,
+  /// skips the frames nobody draws; whoever draws sets this before the frames it draws.
+  bool Drawn() const { return m_drawn; }
+  void SetDrawn(bool drawn) { m_drawn = drawn; }
+
   /// The transform epoch of the last write to a watched Transform or one above it
   /// (Transform::Watch), or of a change that may have moved any of them.
   uint64_t WatchedTransformEpoch() const { return m_watchedTransformEpoch; }
@@ -218,6 +224,7 @@ class World {
   uint64_t m_transformEpoch = 0;
   uint64_t m_watchedTransformEpoch = 0;
   std::vector<Transform*> m_movedTransforms;
+  bool m_drawn = false;
 
   SceneLoader m_sceneLoader;
   std::string m_pendingScene;

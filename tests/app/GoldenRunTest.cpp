@@ -82,9 +82,9 @@ constexpr uint64_t kSeed = 20261224;
 // The values scripts/golden prints.
 constexpr GoldenRun kGoldenRuns[] = {
     {"stage1-clear.json", 0x24553cd52d8a52b4},
-    {"stage2-clear.json", 0x3caee967ba7c2e67},
-    {"stage3-clear.json", 0xfea67a3fa80d38bb},
-    {"playground-walk.json", 0x812b6bab84bd5737},
+    {"stage2-clear.json", 0x548ee68345b8a640},
+    {"stage3-clear.json", 0x59fe0f8064437d67},
+    {"playground-walk.json", 0x70e66d9fb1eced27},
     {"arena-match.json", 0x4dab83536809cf7c},
 };
 

@@ -19,6 +19,7 @@ namespace math = platform::math;
 class FigureTest : public testkit::CharacterFixture {
  protected:
   void SetUp() override {
+    world().SetDrawn(true);
     LoadPlayground();
     Step(5);
   }
@@ -88,6 +89,24 @@ TEST_F(FigureTest, TheShadowStaysOnTheGroundAndFadesWithHeight) {
   PlaceAt(Vec3(0, 30, 0));
   Step(1);
   EXPECT_FALSE(Shadow().shown);
+}
+
+// Frames nobody draws leave the figure and the shadow where they were on the character; the
+// first drawn frame puts them back on the bones and on the ground, wherever it has gone.
+TEST_F(FigureTest, UndrawnFramesLeaveThePartsAndTheFirstDrawnFramePlacesThem) {
+  auto local = [&](const std::string& path) { return character().GetTransform().Find(path)->LocalPosition(); };
+  world().SetDrawn(false);
+  const Vec3 hand = local("Figure/LeftHand");
+  const Vec3 disc = local("Shadow/Disc");
+  Tap(&game::CharacterInputManager::crawlButton);
+  PlaceAt(Vec3(3, 5, 4));
+  Step(5);
+  EXPECT_EQ(local("Figure/LeftHand"), hand);
+  EXPECT_EQ(local("Shadow/Disc"), disc);
+  world().SetDrawn(true);
+  Step(1);
+  EXPECT_LT(math::Distance(Part("LeftHand"), Bone(HumanBodyBones::LeftHand)), 1e-3f);
+  EXPECT_NEAR(Shadow().at.y, 0.02f, 0.01f);
 }
 
 // Dead, the animator stops; the figure lies along the fallen rag-doll instead of standing.

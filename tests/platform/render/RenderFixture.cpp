@@ -48,6 +48,7 @@ void RenderFixture::SetUp() {
   Shared& gpu = Gpu();
   if (!gpu.renderer) GTEST_SKIP() << "no OpenGL 3.3 core context on this machine: " << gpu.unavailable;
   gpu.window->MakeCurrent();  // a test may have run a window of its own
+  m_world->SetDrawn(true);
 }
 
 Picture RenderFixture::Render(platform::Vec2 drawable) {
