@@ -13,6 +13,7 @@
 #include "character/Strafe.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "tests/testkit/AbilityPreset.h"
 #include "tests/testkit/CharacterFixture.h"
 
 namespace {
@@ -25,16 +26,13 @@ class LocomotionTest : public testkit::CharacterFixture {
   platform::CapsuleCollider& capsule() { return *character().GetComponent<platform::CapsuleCollider>(); }
 };
 
+/// The settings every ability has, and how the ground abilities are entered.
 template <class T>
 void ExpectPreset(T& onTemplate) {
+  testkit::ExpectAbilityPreset(onTemplate);
   T preset;
   preset.Reset();
   const std::string name(platform::TypeNameOf<T>());
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState) << name;
-  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration) << name;
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd) << name;
-  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion) << name;
-  EXPECT_EQ(onTemplate.m_AllowCameraZoom, preset.m_AllowCameraZoom) << name;
   EXPECT_EQ(onTemplate.m_UseInputStateToEnter, preset.m_UseInputStateToEnter) << name;
   if (preset.m_UseInputStateToEnter != game::InputEnterType::Noone) {
     EXPECT_EQ(onTemplate.InputButton, preset.InputButton) << name;

@@ -12,27 +12,15 @@
 #include "climbing/ClimbingAbility.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/TypeName.h"
+#include "tests/testkit/AbilityPreset.h"
 #include "tests/testkit/CharacterFixture.h"
 
 namespace climbtest {
 
-/// The character template carries what T's Reset writes into the ability settings every
-/// ability has (its state, root motion and ending).
-template <class T>
-void ExpectAbilityPreset(const T& onTemplate) {
-  T preset;
-  preset.Reset();
-  const std::string name(platform::TypeNameOf<T>());
-  EXPECT_EQ(onTemplate.m_EnterState, preset.m_EnterState) << name;
-  EXPECT_FLOAT_EQ(onTemplate.m_TransitionDuration, preset.m_TransitionDuration) << name;
-  EXPECT_EQ(onTemplate.m_FinishOnAnimationEnd, preset.m_FinishOnAnimationEnd) << name;
-  EXPECT_EQ(onTemplate.m_UseRootMotion, preset.m_UseRootMotion) << name;
-  EXPECT_EQ(onTemplate.m_UseVerticalRootMotion, preset.m_UseVerticalRootMotion) << name;
-  EXPECT_EQ(onTemplate.m_UseRotationRootMotion, preset.m_UseRotationRootMotion) << name;
-  EXPECT_EQ(onTemplate.m_RootMotionMultiplier, preset.m_RootMotionMultiplier) << name;
-}
+using testkit::ExpectAbilityPreset;
 
-/// The same for an ability on the climbing base, plus the base's ledge search and pose.
+/// The template carries the preset of an ability on the climbing base: the settings of every
+/// ability, and the base's ledge search and pose.
 template <class T>
 void ExpectClimbingPreset(const T& onTemplate) {
   ExpectAbilityPreset(onTemplate);
