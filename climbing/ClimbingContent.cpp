@@ -133,8 +133,6 @@ void RegisterClimbIK(platform::ComponentRegistry& r) {
       .Field("ApplyRightHandIK", &K::ApplyRightHandIK);
 }
 
-// --- Ladders ---------------------------------------------------------------------------------
-
 void RegisterLadder(platform::ComponentRegistry& r) {
   using L = LadderAbility;
   r.RegisterComponent<L>()
@@ -163,7 +161,6 @@ void RegisterLowerClimb(platform::ComponentRegistry& r) {
   r.RegisterComponent<LowerClimbAbility>().Base<ThirdPersonAbstractClimbing>();
 }
 
-// The drop over an edge to hang from it.
 void RegisterDropToClimb(platform::ComponentRegistry& r) {
   using D = DropToClimbAbility;
   r.RegisterComponent<D>()
@@ -174,7 +171,6 @@ void RegisterDropToClimb(platform::ComponentRegistry& r) {
       .Field("m_OffseFromLedge", &D::m_OffseFromLedge);
 }
 
-// Free climbing on walls.
 void RegisterWallClimb(platform::ComponentRegistry& r) {
   using W = WallClimb;
   r.RegisterComponent<W>()
@@ -186,8 +182,6 @@ void RegisterWallClimb(platform::ComponentRegistry& r) {
       .Field("m_ClimbUpState", &W::m_ClimbUpState)
       .Field("wallReference", &W::wallReference);
 }
-
-// --- Wall runs --------------------------------------------------------------------------------
 
 void RegisterWallRun(platform::ComponentRegistry& r) {
   r.RegisterEnum<WallDirection>("WallDirection", {{"Left", WallDirection::Left}, {"Right", WallDirection::Right}});
