@@ -258,16 +258,10 @@ void ClimbingAbility::InputControl() {
     return;
   }
   const bool jump = JumpPressed();
-  const float clock = FixedClock();
   const Vec3 move = InputMove();
-  const platform::Transform& self = GetTransform();
 
   // 2. The fast-shimmy window.
-  if (jump) {
-    m_MoveMultiplier = 2.0f;
-    m_MultiplierLastTime = clock + kFastShimmyWindow;
-  }
-  if (m_MultiplierLastTime <= clock) m_MoveMultiplier = 1.0f;
+  UpdateFastShimmyWindow(jump);
 
   // 3. Let go.
   if (DropPressed()) {
@@ -275,42 +269,60 @@ void ClimbingAbility::InputControl() {
     return;
   }
 
-  // 4. Up: climb over where there is room; braced, a jump press hops up instead.
-  if (move.y > 0.5f && std::abs(move.x) < 0.3f) {
-    if (FreeAboveLedge()) {
-      m_FinishOnAnimationEnd = true;
-      System().SetCapsuleEnabled(false);
-      SetState(bWallOnFoot ? m_BraceClimbUpState : m_HangClimbUpState);
-      return;
-    }
-    if (jump && bWallOnFoot) {
-      PerformClimbJump(self.Forward(), ClimbJumpType::Up);
-      SetState(m_HopUpStartState);
-      return;
-    }
-  }
+  // 4-6. Over the top, or a jump away from the ledge.
+  if (ClimbUpOrHopUp(move, jump) || JumpFromLookPose(move, jump)) return;
 
-  // 5. Looking along the ledge at its end: a jump hops to that side.
+  // 7.
+  SetAnimationsStates();
+}
+
+void ClimbingAbility::UpdateFastShimmyWindow(bool jump) {
+  const float clock = FixedClock();
+  if (jump) {
+    m_MoveMultiplier = 2.0f;
+    m_MultiplierLastTime = clock + kFastShimmyWindow;
+  }
+  if (m_MultiplierLastTime <= clock) m_MoveMultiplier = 1.0f;
+}
+
+bool ClimbingAbility::ClimbUpOrHopUp(const Vec3& move, bool jump) {
+  const bool up = move.y > 0.5f && std::abs(move.x) < 0.3f;
+  if (!up) return false;
+  if (FreeAboveLedge()) {
+    m_FinishOnAnimationEnd = true;
+    System().SetCapsuleEnabled(false);
+    SetState(bWallOnFoot ? m_BraceClimbUpState : m_HangClimbUpState);
+    return true;
+  }
+  if (jump && bWallOnFoot) {
+    PerformClimbJump(GetTransform().Forward(), ClimbJumpType::Up);
+    SetState(m_HopUpStartState);
+    return true;
+  }
+  return false;
+}
+
+bool ClimbingAbility::JumpFromLookPose(const Vec3& move, bool jump) {
+  if (!jump) return false;
+  const platform::Transform& self = GetTransform();
   const AnimatorManager& animator = *m_AnimatorManager;
-  if (jump && animator.IsPlayingState(GetSideState(m_LookSideState), 0)) {
+  // Looking along the ledge at its end: a hop to that side.
+  if (animator.IsPlayingState(GetSideState(m_LookSideState), 0)) {
     SetState(GetSideState(m_HopSideStartState));
     if (move.x > 0.0f) {
       PerformClimbJump(self.Right(), ClimbJumpType::Right);
     } else {
       PerformClimbJump(-self.Right(), ClimbJumpType::Left);
     }
-    return;
+    return true;
   }
-
-  // 6. Looking back: a jump leaps backwards.
-  if (jump && animator.IsPlayingState(m_LookBackState, 0)) {
+  // Looking back over the shoulder: a leap backwards.
+  if (animator.IsPlayingState(m_LookBackState, 0)) {
     SetState(m_JumpBackState);
     PerformClimbJump(-self.Forward(), ClimbJumpType::Back);
-    return;
+    return true;
   }
-
-  // 7.
-  SetAnimationsStates();
+  return false;
 }
 
 void ClimbingAbility::SetAnimationsStates() {

@@ -165,6 +165,15 @@ class ClimbingAbility : public ThirdPersonAbstractClimbing {
   void HoldLedge();
   /// Play the drop for braced or hanging and arm a let-go without a jump.
   void DropOff();
+  // The frame's input, step by step.
+  /// A jump press opens (or renews) the 0.5 s window in which a shimmy is fast.
+  void UpdateFastShimmyWindow(bool jump);
+  /// Up input: climb over where there is room, else (braced, with a jump press) hop up. True
+  /// when one started.
+  bool ClimbUpOrHopUp(const platform::Vec3& move, bool jump);
+  /// A jump press while looking along the ledge's end (hop to that side) or back over the
+  /// shoulder (leap backwards). True when one started.
+  bool JumpFromLookPose(const platform::Vec3& move, bool jump);
   void StartHandedOverJump();
   bool JumpPressed() const;
   bool DropPressed() const;
