@@ -65,10 +65,16 @@ void GameWindow::UpdateLetterbox() {
 void GameWindow::DrawFrame() {
   if (m_closed || m_skipDraw) return;
   if (m_mode == Mode::Interactive) {
-    char corner[64];
-    std::snprintf(corner, sizeof(corner), "%.1f ms  %.0f fps", m_frameSeconds * 1000.0,
-                  m_frameSeconds > 0.0 ? 1.0 / m_frameSeconds : 0.0);
-    m_renderer->SetOverlay({m_showOverlay ? DebugOverlayLines(*m_world) : std::vector<std::string>{}, corner});
+    // The frame time is a developer's readout: it shows with the rest of the debug overlay
+    // (F3) and otherwise stays off the screen, where it covered the corner's back button.
+    if (m_showOverlay) {
+      char corner[64];
+      std::snprintf(corner, sizeof(corner), "%.1f ms  %.0f fps", m_frameSeconds * 1000.0,
+                    m_frameSeconds > 0.0 ? 1.0 / m_frameSeconds : 0.0);
+      m_renderer->SetOverlay({DebugOverlayLines(*m_world), corner});
+    } else {
+      m_renderer->SetOverlay({});
+    }
   }
   m_renderer->Render(*m_world, m_letterbox);
   if (m_mode == Mode::Capture) return;
