@@ -143,6 +143,10 @@ class World {
     return it == m_serviceIndex.end() ? nullptr : static_cast<T*>(m_services[it->second].get());
   }
 
+  /// Changes whenever an object is made or a component is added to or removed from any
+  /// object: lets others keep what they found among components for as long as it holds.
+  uint64_t ComponentsVersion() const { return m_lastComponentsVersion; }
+
   /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
   uint64_t TransformEpoch() const { return m_transformEpoch; }
   /// Whether this World's frames are drawn (a window, a screenshot, a render test). Work that

@@ -5,6 +5,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -204,12 +205,39 @@ void PhysicsWorld::DispatchEvents(const std::vector<ContactEvent>& events) {
       // Skip pairs that a notification before this one ended.
       if (e.pair->ended) continue;
       e.pair->entered = true;
+      // Most touching pairs (things resting on the floor) have nobody to tell.
+      if (Unheard(*e.pair)) continue;
     }
     Deliver(e);
     FlushPendingEvents();
   }
   m_dispatching = false;
   FreeEndedPairs();
+}
+
+bool PhysicsWorld::MayHear(Collider& self, bool trigger) {
+  // The collider's object, then its body's object when that is another one.
+  const GameObject* objects[2] = {&self.GetGameObject(), nullptr};
+  if (Rigidbody* body = self.AttachedRigidbody(); body && &body->GetGameObject() != objects[0]) {
+    objects[1] = &body->GetGameObject();
+  }
+  return MayListen(self.m_listeners, *objects[0], objects[1], trigger);
+}
+
+bool PhysicsWorld::Unheard(PairState& pair) {
+  // What the pair's delivery would find, kept on the pair while no component comes or goes
+  // anywhere and no collider changes body (a collider waiting to be rebuilt finds its body by
+  // the hierarchy, so its answer is not kept).
+  const uint64_t components = m_world.ComponentsVersion();
+  if (pair.unheardComponents == components && pair.unheardLinks == m_linksVersion) return pair.unheard;
+  Collider* low = pair.low.Get();
+  Collider* high = pair.high.Get();
+  if (!low || !high) return false;
+  pair.unheard = !MayHear(*low, pair.trigger) && !MayHear(*high, pair.trigger);
+  const bool keep = !low->m_queuedDirty && !high->m_queuedDirty;
+  pair.unheardComponents = keep ? components : ~uint64_t{0};
+  pair.unheardLinks = keep ? m_linksVersion : ~uint64_t{0};
+  return pair.unheard;
 }
 
 PhysicsWorld::ContactEvent PhysicsWorld::ExitEvent(const PairState& pair) {
@@ -309,12 +337,12 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
   Collider* high = e.High();
   if (!low || !high) return;
   auto tell = [&](Collider& self, Collider& other, bool lowSide) {
+    if (!MayHear(self, e.trigger)) return;
     // The collider's object, then its body's object when that is another one.
     GameObject* objects[2] = {&self.GetGameObject(), nullptr};
     if (Rigidbody* body = self.AttachedRigidbody(); body && &body->GetGameObject() != objects[0]) {
       objects[1] = &body->GetGameObject();
     }
-    if (!MayListen(self.m_listeners, *objects[0], objects[1], e.trigger)) return;
     std::vector<Ref<Component>> receivers;
     for (GameObject* go : objects) {
       if (!go) continue;

@@ -240,6 +240,7 @@ void PhysicsWorld::UnregisterCollider(Collider& collider) {
 void PhysicsWorld::ColliderChanged(Collider& collider) {
   if (!collider.m_registered || collider.m_queuedDirty) return;
   collider.m_queuedDirty = true;
+  ++m_linksVersion;
   m_dirtyColliders.push_back(&collider);
   m_structureDirty = true;
 }
@@ -396,6 +397,7 @@ void PhysicsWorld::RebuildStructure() {
 void PhysicsWorld::DetachCollider(Collider& collider) {
   PhysicsProxy* proxy = collider.m_proxy;
   if (!proxy) return;
+  ++m_linksVersion;
   collider.m_proxy = nullptr;
   collider.m_childIndex = -1;
   if (proxy->kind == ProxyKind::Body) {
@@ -415,6 +417,7 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
 }
 
 void PhysicsWorld::AttachCollider(Collider& collider) {
+  ++m_linksVersion;
   Rigidbody* owner = OwnerBody(collider);
   const Transform& t = collider.GetTransform();
   const Vec3 scale = glm::abs(t.LossyScale());

@@ -76,6 +76,11 @@ struct TouchingPair {
   Ref<Collider> high;
   bool trigger = false;
   bool entered = false;  // its enter notification went out (so it owes an exit)
+  /// No behaviour on either side can hear it, as of these versions of the World's components
+  /// and of the physics world's collider-to-body links.
+  bool unheard = false;
+  uint64_t unheardComponents = ~uint64_t{0};
+  uint64_t unheardLinks = ~uint64_t{0};
   bool ended = false;    // it stopped during this step's notifications; freed after them
   TouchingPair* next[2] = {nullptr, nullptr};
   TouchingPair* prev[2] = {nullptr, nullptr};
@@ -267,6 +272,8 @@ class PhysicsWorld final : public WorldService {
   void EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits);
   void EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
   void DispatchEvents(const std::vector<ContactEvent>& events);
+  bool Unheard(PairState& pair);
+  bool MayHear(Collider& self, bool trigger);
   void ExitPair(PairState& pair, std::vector<ContactEvent>& exits);
   void RefreshFriction();
   void EndPairsOf(Collider& collider);
@@ -317,6 +324,8 @@ class PhysicsWorld final : public WorldService {
   std::vector<detail::PhysicsProxy*> m_movedProxies;
   std::vector<const Transform*> m_walk;
   uint64_t m_syncPass = 0;
+  /// Changes whenever a collider may have changed the body it belongs to.
+  uint64_t m_linksVersion = 0;
   bool m_structureDirty = false;
   bool m_materialsChanged = false;
   bool m_hasNestedBodies = false;

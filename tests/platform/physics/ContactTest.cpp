@@ -197,6 +197,27 @@ TEST_F(Contacts, ListenersAddedOrRemovedMidContactAreHeardFromTheNextStep) {
   EXPECT_EQ(calls, (CallLog{"Trigger.TriggerStay(Ball)", "Ball.TriggerStay(Trigger)"}));
 }
 
+TEST_F(Contacts, APairNobodyHearsIsHeardFromTheStepAfterAListenerComes) {
+  // Neither side listens for a while (the physics world stops looking), then one does.
+  BoxCollider& quiet = Box("Quiet", {0, 0, 0}, {2, 2, 2});
+  quiet.SetTrigger(true);
+  SphereCollider& ball = Sphere("Ball", {0, 0, 0}, 0.25f);
+  ball.GetGameObject().AddComponent<Rigidbody>();
+  Steps(3);
+  EXPECT_TRUE(calls.empty());
+  auto& late = ball.GetGameObject().AddComponent<ContactRecorder>(calls, "Ball");
+  Steps(1);
+  EXPECT_EQ(calls, (CallLog{"Ball.TriggerStay(Quiet)"}));
+  calls.clear();
+  world().Destroy(late);
+  Steps(3);
+  EXPECT_EQ(calls, (CallLog{"Ball.TriggerStay(Quiet)"})) << "gone at the end of the first frame";
+  calls.clear();
+  quiet.GetGameObject().AddComponent<ContactRecorder>(calls, "Quiet");
+  Steps(1);
+  EXPECT_EQ(calls, (CallLog{"Quiet.TriggerStay(Ball)"}));
+}
+
 TEST_F(Contacts, ListenerDisablingAColliderGetsTheExitAfterTheEnter) {
   TriggerVolume();
   SphereCollider& ball = Ball("Ball", {0, 0, 0});
