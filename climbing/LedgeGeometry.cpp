@@ -28,6 +28,24 @@ CapsuleEnds SweepEnds(const Vec3& position, const Vec3& direction, float startHe
   return {position + kUp * (startHeight - castRadius) - back, position + kUp * (endHeight + castRadius) - back};
 }
 
+platform::Bounds SearchBounds(const Vec3& position, const Vec3& forward, float startHeight, float endHeight,
+                              float castRadius, float reach, float nearbyRadius, float margin) {
+  // The sweep: the capsule's box where it starts and where the cast ends, and all between.
+  const CapsuleEnds ends = SweepEnds(position, forward, startHeight, endHeight, castRadius);
+  const Vec3 travel = math::Normalized(forward) * (castRadius + reach);
+  Vec3 lo = glm::min(ends.a, ends.b) - Vec3(castRadius);
+  Vec3 hi = glm::max(ends.a, ends.b) + Vec3(castRadius);
+  lo = glm::min(lo, lo + travel);
+  hi = glm::max(hi, hi + travel);
+  if (nearbyRadius > 0.0f) {
+    const Vec3 top = position + kUp * startHeight;
+    const Vec3 bottom = position + kUp * endHeight;
+    lo = glm::min(lo, glm::min(top, bottom) - Vec3(nearbyRadius));
+    hi = glm::max(hi, glm::max(top, bottom) + Vec3(nearbyRadius));
+  }
+  return platform::Bounds::FromMinMax(lo - Vec3(margin), hi + Vec3(margin));
+}
+
 Vec3 WallRight(const Vec3& wallNormal) {
   // The right of LookRotation(-normal): up x forward.
   const Vec3 right = math::Cross(kUp, -wallNormal);

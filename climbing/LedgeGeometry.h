@@ -9,6 +9,7 @@
 // direction seen by a character facing the wall.
 
 #include "platform/core/Math.h"
+#include "platform/physics/Bounds.h"
 
 namespace game::ledge {
 
@@ -33,6 +34,13 @@ Vec3 SearchDirection(const Vec3& forward, const Vec3& toClosestHorizontal);
 /// character along `direction` (scaled by its length).
 CapsuleEnds SweepEnds(const Vec3& position, const Vec3& direction, float startHeight, float endHeight,
                       float castRadius);
+
+/// The box around everything the ledge search probes before it has a wall hit: the sweep
+/// (SweepEnds along `forward`, cast c + `reach` on), and with `nearbyRadius` > 0 the capsule of
+/// that radius from S down to E above P that looks for ledges close by; grown by `margin`.
+/// Nothing on the ledge layers there means the search cannot find a ledge.
+platform::Bounds SearchBounds(const Vec3& position, const Vec3& forward, float startHeight, float endHeight,
+                              float castRadius, float reach, float nearbyRadius, float margin);
 
 /// The right direction of an orientation looking along -`wallNormal` with world up: along the
 /// wall, to the right of a character that faces it.

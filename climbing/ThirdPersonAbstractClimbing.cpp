@@ -57,6 +57,8 @@ platform::PhysicsWorld& ThirdPersonAbstractClimbing::Physics() const {
 
 float ThirdPersonAbstractClimbing::CapsuleRadius() const { return System().CapsulePart().Radius(); }
 
+float ThirdPersonAbstractClimbing::NearbyLedgeRadius() const { return 2.0f * CapsuleRadius(); }
+
 float ThirdPersonAbstractClimbing::CapsuleHeight() const { return System().CapsulePart().Height(); }
 
 float ThirdPersonAbstractClimbing::HorizontalSpeed() const {
@@ -94,14 +96,50 @@ void ThirdPersonAbstractClimbing::OnExitAbility() {
 
 // --- The ledge search -------------------------------------------------------------------------
 
+namespace {
+
+/// Room left around the search's box for rounding; the broadphase bounds are grown already.
+constexpr float kSearchBoundsMargin = 0.05f;
+
+}  // namespace
+
 bool ThirdPersonAbstractClimbing::HasFoundLedge(RaycastHit& front, bool isAlreadyClimbing) {
+  // Most steps have no ledge anywhere near: one look at the broadphase bounds settles those.
+  if (LedgeLayersInReach(isAlreadyClimbing)) return FullLedgeSearch(front, isAlreadyClimbing);
+  front = RaycastHit{};
+  if (drawGizmos) {
+    // Nothing close by turns the search, so the sweep would have gone straight ahead.
+    const Vec3 forward = GetTransform().Forward();
+    const ledge::CapsuleEnds ends = ledge::SweepEnds(GetTransform().Position(), forward, m_VerticalLinecastStartPoint,
+                                                     EndHeight(), m_CastCapsuleRadius);
+    DrawSweep(ends.a, ends.b, forward);
+  }
+  return false;
+}
+
+bool ThirdPersonAbstractClimbing::LookAround(bool isAlreadyClimbing) const {
+  return !isAlreadyClimbing || m_FinishOnAnimationEnd;
+}
+
+bool ThirdPersonAbstractClimbing::LedgeLayersInReach(bool isAlreadyClimbing) {
+  // The sweep straight ahead and the look for ledges close by: when that look finds nothing,
+  // the sweep does go straight ahead, and every later probe starts from a sweep hit.
+  const platform::Transform& self = GetTransform();
+  const float nearbyRadius = LookAround(isAlreadyClimbing) ? NearbyLedgeRadius() : 0.0f;
+  const platform::Bounds box =
+      ledge::SearchBounds(self.Position(), self.Forward(), m_VerticalLinecastStartPoint, EndHeight(),
+                          m_CastCapsuleRadius, m_MaxDistanceToFindLedge, nearbyRadius, kSearchBoundsMargin);
+  return Physics().CheckBounds(box, m_ClimbableMask, QueryTriggerInteraction::Collide);
+}
+
+bool ThirdPersonAbstractClimbing::FullLedgeSearch(RaycastHit& front, bool isAlreadyClimbing) {
   // 1. Start empty.
   front = RaycastHit{};
   const float endHeight = EndHeight();
 
   // 2-3. Look ahead, or towards a ledge close by when looking for one to grab.
   Vec3 direction = GetTransform().Forward();
-  if (!isAlreadyClimbing || m_FinishOnAnimationEnd) direction = DirectionFromNearbyLedges(direction, endHeight);
+  if (LookAround(isAlreadyClimbing)) direction = DirectionFromNearbyLedges(direction, endHeight);
 
   // 4. The sweep.
   const std::vector<RaycastHit> hits = SweepForWalls(direction, endHeight);
@@ -134,7 +172,7 @@ Vec3 ThirdPersonAbstractClimbing::DirectionFromNearbyLedges(const Vec3& forward,
   const Vec3 p = GetTransform().Position();
   const Vec3 origin = p + kUp * m_VerticalLinecastStartPoint;
   const std::vector<platform::Collider*> near =
-      physics.OverlapCapsule(origin, p + kUp * endHeight, 2.0f * CapsuleRadius(), m_ClimbableMask,
+      physics.OverlapCapsule(origin, p + kUp * endHeight, NearbyLedgeRadius(), m_ClimbableMask,
                              QueryTriggerInteraction::Collide);
   if (near.empty()) return forward;
 

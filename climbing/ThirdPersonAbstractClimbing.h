@@ -112,6 +112,11 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   /// when re-finding the ledge held (the grab-spot, corner and width tests are skipped). On
   /// success `front` holds the front hit and topHit the matching top hit.
   bool HasFoundLedge(platform::RaycastHit& front, bool isAlreadyClimbing);
+  /// Whether anything on the ledge layers is near enough for the search to probe: when not,
+  /// HasFoundLedge answers false at once (front emptied, nothing else touched).
+  bool LedgeLayersInReach(bool isAlreadyClimbing);
+  /// The search itself, without that pre-test; the same answer whenever something is in reach.
+  bool FullLedgeSearch(platform::RaycastHit& front, bool isAlreadyClimbing);
   /// Ground to stand on above topHit and nothing in the way of climbing over the edge.
   bool FreeAboveLedge();
   /// Hanging position for frontHit and topHit.
@@ -140,6 +145,10 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   platform::PhysicsWorld& Physics() const;
   float CapsuleRadius() const;
   float CapsuleHeight() const;
+  /// Radius of the look for ledges close by that turns the search towards them.
+  float NearbyLedgeRadius() const;
+  /// Whether the search turns towards ledges close by first.
+  bool LookAround(bool isAlreadyClimbing) const;
   /// The rigid body's horizontal speed, units/s.
   float HorizontalSpeed() const;
 

@@ -540,6 +540,32 @@ bool PhysicsWorld::CheckBox(const Vec3& center, const Vec3& halfExtents, const Q
   return !out.empty();
 }
 
+namespace {
+
+/// Stops the broadphase walk at the first proxy that holds an accepted collider.
+class AnyBounds final : public btBroadphaseAabbCallback {
+ public:
+  explicit AnyBounds(const QueryFilter& filter) : m_filter(filter) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (m_filter.AcceptsProxy(proxy)) found = true;
+    return !found;
+  }
+  bool found = false;
+
+ private:
+  const QueryFilter& m_filter;
+};
+
+}  // namespace
+
+bool PhysicsWorld::CheckBounds(const Bounds& box, int layerMask, QueryTriggerInteraction triggers) {
+  Flush();
+  const QueryFilter filter = MakeFilter(layerMask, triggers);
+  AnyBounds callback(filter);
+  m_broadphase->aabbTest(ToBt(box.Min()), ToBt(box.Max()), callback);
+  return callback.found;
+}
+
 Vec3 PhysicsWorld::ClosestPoint(const Collider& collider, const Vec3& point) { return collider.ClosestPoint(point); }
 
 }  // namespace platform

@@ -29,6 +29,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SlotList.h"
 #include "platform/core/WorldService.h"
+#include "platform/physics/Bounds.h"
 #include "platform/physics/CollisionListener.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -175,6 +176,13 @@ class PhysicsWorld final : public WorldService {
   bool CheckBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = Quat(1, 0, 0, 0),
                 int layerMask = kAllLayers,
                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  /// Whether the broadphase bounds of any collider on the mask meet `box`: a cheap pre-test for
+  /// a group of queries. The bounds are those every cast and overlap walks (the shape's box grown
+  /// by Bullet's margins), so it may say true for a collider whose shape is a little way off;
+  /// false means no cast or overlap that stays inside `box` finds anything on those layers.
+  bool CheckBounds(const Bounds& box, int layerMask = kAllLayers,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   /// The point of `collider` nearest to `point`; `point` itself when inside (see Collider).
   Vec3 ClosestPoint(const Collider& collider, const Vec3& point);

@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "climbing/LadderAbility.h"
+#include "climbing/LowerClimbAbility.h"
+#include "climbing/StepUpAbility.h"
+#include "climbing/VaultAbility.h"
 #include "platform/content/Resources.h"
 #include "tests/climbing/ClimbFixture.h"
 
@@ -158,6 +167,108 @@ TEST_F(LedgeSearch, TheLaddersRefusedAreThoseTheCharacterClimbs) {
   EXPECT_FALSE(FindsLedgeFrom({0, 1.0f, 0.5f})) << "next to one of its ladders";
   EXPECT_TRUE(FindsLedgeFrom({10, 1.0f, 0.5f})) << "next to a box on a layer it does not climb";
 }
+
+// The search first asks whether anything on the ledge layers lies where it could probe and
+// answers false at once when not. A block is moved across the edges of each ability's reach
+// (beyond the sweep's far end, over its top, under its bottom, past its side): wherever the full
+// search finds a ledge, the pre-test lets it through and the answer is the same; well outside
+// the reach the pre-test does turn the search away.
+struct Searcher {
+  const char* name;
+  game::ThirdPersonAbstractClimbing& (*get)(ClimbFixture&);
+  bool isAlreadyClimbing;
+};
+
+class LedgeSearchReach : public LedgeSearch, public ::testing::WithParamInterface<Searcher> {
+ public:
+  template <class T>
+  static game::ThirdPersonAbstractClimbing& Get(ClimbFixture& f) {
+    return static_cast<LedgeSearchReach&>(f).ability<T>();
+  }
+};
+
+const Searcher kSearchers[] = {
+    {"Climbing", &LedgeSearchReach::Get<game::ClimbingAbility>, false},
+    {"ClimbingHold", &LedgeSearchReach::Get<game::ClimbingAbility>, true},
+    {"Vault", &LedgeSearchReach::Get<game::VaultAbility>, true},
+    {"StepUp", &LedgeSearchReach::Get<game::StepUpAbility>, true},
+    {"LowerClimb", &LedgeSearchReach::Get<game::LowerClimbAbility>, true},
+};
+
+TEST_P(LedgeSearchReach, ThePreTestNeverRefusesALedgeTheSearchFinds) {
+  game::ThirdPersonAbstractClimbing& search = GetParam().get(*this);
+  const bool holding = GetParam().isAlreadyClimbing;
+  const Vec3 p{0.0f, 1.0f, 0.0f};
+  PlaceAt(p);
+  const float k = search.m_MaxDistanceToFindLedge;
+  const float c = search.m_CastCapsuleRadius;
+  const float s = search.m_VerticalLinecastStartPoint;
+  const float e = search.m_VerticalLinecastEndPoint;
+  const float lastProbe = k * static_cast<float>(search.m_Iterations - 1) / static_cast<float>(search.m_Iterations);
+  const float width = 0.6f;
+  const int layer = std::countr_zero(static_cast<uint32_t>(search.m_ClimbableMask));
+
+  struct Placement {
+    std::string edge;
+    float faceZ;  // distance of the face ahead of the character
+    float top;    // height of the top above the feet
+    float x;      // sideways offset of the block's centre
+  };
+  std::vector<Placement> placements;
+  for (float d = -0.1f; d <= 0.101f; d += 0.025f) {
+    placements.push_back({"far (top probes)", lastProbe + d, 0.5f * (s + e), 0.0f});
+    placements.push_back({"far (sweep)", k + d, 0.5f * (s + e), 0.0f});
+    placements.push_back({"over the top", 0.5f * k, s + d, 0.0f});
+    // From under the probes' end to where the sweep's bottom meets a steep face.
+    placements.push_back({"under the bottom", 0.5f * k, e + 0.1f + 2.0f * d, 0.0f});
+    placements.push_back({"past the side", 0.5f * k, 0.5f * (s + e), c + 0.5f * width + d});
+  }
+  std::set<std::string> edgesFound;
+  for (const Placement& at : placements) {
+    SCOPED_TRACE(at.edge + " face " + std::to_string(at.faceZ) + " top " + std::to_string(at.top) + " x " +
+                 std::to_string(at.x));
+    platform::GameObject& block = AddWall("Block", p.z + at.faceZ, p.y + at.top, width, 1.0f, at.x, p.y - 0.5f, layer);
+    platform::RaycastHit fullFront;
+    const bool full = search.FullLedgeSearch(fullFront, holding);
+    const platform::RaycastHit fullTop = search.topHit;
+    const bool inReach = search.LedgeLayersInReach(holding);
+    platform::RaycastHit front;
+    const bool found = search.HasFoundLedge(front, holding);
+    EXPECT_EQ(found, full);
+    if (full) {
+      edgesFound.insert(at.edge);
+      EXPECT_TRUE(inReach);
+      EXPECT_EQ(front.point, fullFront.point);
+      EXPECT_EQ(front.normal, fullFront.normal);
+      EXPECT_EQ(search.topHit.point, fullTop.point);
+    }
+    block.SetActive(false);  // out of the physics world at once; the character stays where it is
+  }
+  // Every edge was really probed: the search finds the block at some placement of each.
+  EXPECT_EQ(edgesFound.size(), 5u) << [&] {
+    std::string names;
+    for (const std::string& edge : edgesFound) names += edge + "; ";
+    return names;
+  }();
+
+  // Well outside the reach on every side the pre-test turns the search away.
+  const Placement outside[] = {{"beyond", k + 0.3f, 0.5f * (s + e), 0.0f},
+                               {"above", 0.5f * k, 0.0f, 0.0f},
+                               {"beside", 0.5f * k, 0.5f * (s + e), 3.0f}};
+  for (const Placement& at : outside) {
+    SCOPED_TRACE(at.edge);
+    // Above: clear of the sweep's top and of the look for ledges close by (2 capsule radii).
+    const float bottom = at.edge == std::string("above") ? s + 1.0f : p.y - 0.5f;
+    const float top = at.edge == std::string("above") ? s + 2.0f : at.top;
+    platform::GameObject& block =
+        AddWall("Block", p.z + at.faceZ, at.edge == std::string("above") ? p.y + top : p.y + top, width, 1.0f, at.x,
+                at.edge == std::string("above") ? p.y + bottom : bottom, layer);
+    EXPECT_FALSE(search.LedgeLayersInReach(holding));
+    block.SetActive(false);  // out of the physics world at once; the character stays where it is
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Ledge, LedgeSearchReach, ::testing::ValuesIn(kSearchers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace climbtest

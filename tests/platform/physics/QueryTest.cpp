@@ -223,6 +223,25 @@ TEST_F(Overlaps, CapsuleAndBoxAgreeWithTheirChecks) {
   EXPECT_EQ(physics().OverlapBox({0, 1, 3.85f}, half, math::Euler(0, 45, 0), 1 << 3).size(), 1u);
 }
 
+// The bounds pre-test: the broadphase boxes on the mask that meet the given box. It may answer
+// true a margin away from a shape, never false where an overlap finds one.
+TEST_F(Overlaps, BoundsCheckSeesWhatTheOverlapsSeeOnTheMask) {
+  using platform::Bounds;
+  const Bounds atWallFace = Bounds::FromMinMax({-0.5f, 0.5f, 3.5f}, {0.5f, 1.5f, 4.5f});  // the face is at z = 4.5
+  EXPECT_TRUE(physics().CheckBounds(atWallFace, 1 << 3));
+  EXPECT_FALSE(physics().CheckBounds(atWallFace, 1 << 5)) << "the wall is on layer 3";
+  EXPECT_FALSE(physics().CheckBounds(Bounds::FromMinMax({-0.5f, 0.5f, 2.0f}, {0.5f, 1.5f, 4.3f}), 1 << 3));
+  // The body's collider counts by its own layer, and moving it moves its bounds at once.
+  const Bounds atCart = Bounds::FromMinMax({4.0f, 0.8f, -0.2f}, {4.6f, 1.2f, 0.2f});
+  EXPECT_TRUE(physics().CheckBounds(atCart, 1 << 5));
+  world().Find("Cart")->GetTransform().SetPosition({5, 1, 10});
+  EXPECT_FALSE(physics().CheckBounds(atCart, 1 << 5));
+  // Triggers as the other queries take them.
+  const Bounds inTrigger = Bounds::FromMinMax({-0.2f, 0.8f, -5.2f}, {0.2f, 1.2f, -4.8f});
+  EXPECT_TRUE(physics().CheckBounds(inTrigger));
+  EXPECT_FALSE(physics().CheckBounds(inTrigger, kAllLayers, QueryTriggerInteraction::Ignore));
+}
+
 TEST_F(Queries, WorldSettingDecidesWhatUseGlobalMeans) {
   physics().SetQueriesHitTriggers(false);
   EXPECT_FALSE(physics().Raycast({0, 1, 0}, {0, 0, -1}));
