@@ -5,6 +5,7 @@
 #include "character/AnimatorManager.h"
 #include "character/CharacterInputManager.h"
 #include "character/ThirdPersonSystem.h"
+#include "climbing/LadderAbility.h"
 #include "climbing/ThirdPersonAbstractClimbing.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -310,9 +311,20 @@ bool ClimbJump::TryEnterAbility() {
       return true;
     }
   }
-  // Ladders are not aimed at from the ground: a jump towards one is a plain jump, and the
-  // ladder catches the character in the air.
-  return false;
+  return TryJumpToLadderFromGround(moveDirection);
+}
+
+// Ladders come after the ledges: aimed at from the ladder ability's grab point, their downward
+// casts from the character's height, the target points lifted by one unit.
+bool ClimbJump::TryJumpToLadderFromGround(const Vec3& moveDirection) {
+  const LadderAbility* ladder = GetGameObject().GetComponent<LadderAbility>();
+  if (ladder == nullptr || !ladder->m_UseLaunchMath) return false;
+  const LaunchData data = GetLaunchData(ladder->GrabPosition(), System().CapsulePart().Height(),
+                                        NormalJumpParameters, moveDirection, m_MaxAngle, Vec3(0.0f, 1.0f, 0.0f),
+                                        ladder->m_LadderMask, nullptr);
+  if (!IsLaunchDataOnlyWay(data, moveDirection)) return false;
+  SetLaunchParameters(data, ClimbJumpType::FromGroundToHang);
+  return true;
 }
 
 // --- The flight -------------------------------------------------------------------------------

@@ -133,6 +133,9 @@ class ClimbJump : public ThirdPersonAbility {
   /// Whether a solved launch is needed: a plain jump could not reach the target, or there is
   /// no room to stand on it.
   bool IsLaunchDataOnlyWay(const LaunchData& data, const platform::Vec3& direction);
+  /// The jump from the ground to a ladder out of a plain jump's reach, when the character has a
+  /// LadderAbility that uses the launch.
+  bool TryJumpToLadderFromGround(const platform::Vec3& moveDirection);
   /// Store a launch: velocity, facing, type and flight time.
   void SetLaunchParameters(const LaunchData& data, ClimbJumpType type);
 

@@ -193,6 +193,51 @@ TEST_F(Ladder, AClimbJumpOntoALadderIsCaughtOnlyLateInItsFlight) {
   EXPECT_TRUE(InState("Climb.Ladder")) << Describe();
 }
 
+// From the ground a jump with the stick held towards a ladder is aimed at it: nobody stands on
+// a ladder, so a plain jump is never enough. The ladder catches it late in its flight. A ladder
+// whose foot is above any jump's reach gets a plain jump, and nothing catches it.
+struct GroundToLadderCase {
+  const char* name;
+  float bottom;
+  bool climbJump;
+};
+constexpr GroundToLadderCase kGroundToLadder[] = {
+    {"StandingOnTheGround", -0.5f, true},
+    {"OutOfEveryJumpsReach", 3.5f, false},
+};
+
+class GroundToLadder : public Ladder, public ::testing::WithParamInterface<GroundToLadderCase> {};
+
+TEST_P(GroundToLadder, IsAimedAtByTheClimbJumpWhereAJumpCanReachIt) {
+  const GroundToLadderCase& c = GetParam();
+  MakeCourse({0, 0, -1.5f});
+  AddLadder(c.bottom, c.bottom + 5.0f);
+  Step(5);
+  Stick({0, 1});
+  Tap(&game::CharacterInputManager::jumpButton);
+  const bool jumped = StepUntil([this] { return jump().Active; }, 0.3);
+  ASSERT_EQ(jumped, c.climbJump) << Describe();
+  if (!jumped) {
+    EXPECT_EQ(ActiveName(), "JumpAbility") << "a plain jump instead";
+    Stick({0, 0});
+    StepSecondsOf(1.5);
+    EXPECT_FALSE(OnLadder()) << Describe();
+    return;
+  }
+  EXPECT_EQ(jump().JumpType(), game::ClimbJumpType::FromGroundToHang);
+  const float entered = jump().AbilityEnterFixedTime;
+  const float planned = jump().JumpTimeToTarget();
+  ASSERT_GT(planned, 0.0f) << "a solved flight";
+  ASSERT_TRUE(StepUntil([this] { return OnLadder(); }, 2.0)) << Describe();
+  EXPECT_GE(ladder().AbilityEnterFixedTime - entered, 0.8f * planned - 1e-3f);
+  Stick({0, 0});
+  StepSecondsOf(0.5);
+  EXPECT_TRUE(OnLadder()) << Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladders, GroundToLadder, ::testing::ValuesIn(kGroundToLadder),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Ladder, ALadderLeftIsNotCaughtAgainWithinATenthOfASecond) {
   MakeCourse({0, 0, -3});
   AddLadder(-0.5f, 8.0f);
