@@ -246,23 +246,25 @@ bool ThirdPersonAbstractClimbing::CastLedgeFromTop(const RaycastHit& hit, Raycas
   platform::PhysicsWorld& physics = Physics();
   const Vec3 p = GetTransform().Position();
   const Vec3 towardsWall = ledge::HorizontalDirection(hit.point - p);
-  std::vector<RaycastHit> found;
-  for (int i = 0; i < m_Iterations; ++i) {
+  // The first probe, nearest the character, with a flat hit on the wall's object gives the top
+  // (its nearest such hit). Later probes cannot change that, so they run only to be drawn.
+  bool found = false;
+  for (int i = 0; i < m_Iterations && (!found || drawGizmos); ++i) {
     const float endHeight = EndHeight();
     const Vec3 origin =
         ledge::TopProbeOrigin(p, towardsWall, m_VerticalLinecastStartPoint, m_MaxDistanceToFindLedge, m_Iterations, i);
     const float length = m_VerticalLinecastStartPoint - endHeight;
     if (drawGizmos) GetWorld().Service<platform::DebugDraw>().Line(origin, origin - kUp * length, {1, 0, 0, 1});
-    std::vector<RaycastHit> probe = physics.RaycastAll(origin, -kUp, length, m_ClimbableMask);
-    found.insert(found.end(), probe.begin(), probe.end());
-  }
-  for (const RaycastHit& candidate : found) {
-    if (SameHitObject(candidate, hit) && candidate.normal.y > 0.8f) {
-      top = candidate;
-      return true;
+    if (found) continue;
+    for (const RaycastHit& candidate : physics.RaycastAll(origin, -kUp, length, m_ClimbableMask)) {
+      if (SameHitObject(candidate, hit) && candidate.normal.y > 0.8f) {
+        top = candidate;
+        found = true;
+        break;
+      }
     }
   }
-  return false;
+  return found;
 }
 
 bool ThirdPersonAbstractClimbing::FoundSide(const Vec3& origin, const RaycastHit& hit, float& angle) {
