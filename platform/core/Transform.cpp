@@ -22,6 +22,12 @@ void Transform::Watch() {
   for (Transform* t = this; t; t = t->m_parent) ++t->m_watchedBelow;
 }
 
+bool Transform::IsWatchedItself() const {
+  uint32_t below = 0;
+  for (const Transform* child : m_children) below += child->m_watchedBelow;
+  return m_watchedBelow > below;
+}
+
 void Transform::Unwatch() {
   for (Transform* t = this; t; t = t->m_parent) --t->m_watchedBelow;
 }

@@ -81,6 +81,8 @@ class Transform final : public Component {
   void Unwatch();
   /// Whether it or a Transform below it is watched.
   bool IsWatched() const { return m_watchedBelow > 0; }
+  /// Whether it is watched itself, not only through a Transform below it.
+  bool IsWatchedItself() const;
   /// Whether it is listed in World::MovedTransforms().
   bool IsListedAsMoved() const { return m_movedSlot != kNotMoved; }
 

@@ -631,10 +631,15 @@ void PhysicsWorld::CollectMovedProxies() {
     while (!stack.empty()) {
       const Transform* t = stack.back();
       stack.pop_back();
-      for (const auto& component : t->GetGameObject().Components()) {
-        if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+      // Colliders and bodies are plain components: behaviours (a character carries dozens)
+      // need no type test, and an object watched only through its children none at all.
+      const auto& components = t->GetGameObject().Components();
+      for (size_t i = t->IsWatchedItself() ? 0 : components.size(); i < components.size(); ++i) {
+        Component* component = components[i].get();
+        if (component->IsBehaviour() || component == t) continue;
+        if (auto* collider = dynamic_cast<Collider*>(component)) {
           if (collider->m_registered) mark(collider->m_proxy);
-        } else if (auto* body = dynamic_cast<Rigidbody*>(component.get())) {
+        } else if (auto* body = dynamic_cast<Rigidbody*>(component)) {
           if (body->m_registered) mark(body->m_proxy);
         }
       }
