@@ -9,6 +9,7 @@
 #include "platform/graphics/DebugDraw.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -27,6 +28,23 @@ const Vec3 kUp{0.0f, 1.0f, 0.0f};
 
 bool SameHitObject(const RaycastHit& a, const RaycastHit& b) {
   return a.hitObject.Get() != nullptr && a.hitObject.Get() == b.hitObject.Get();
+}
+
+/// Room kept between a box's top and the probes' start for rounding in the box's pose.
+constexpr float kFlatTopMargin = 1e-3f;
+
+/// True when the hit object is one static box turned about the vertical only whose top lies
+/// above `height`: a downward ray starting at that height beside or inside it cannot reach its
+/// top, the only face of it that points up, so no top probe can find a flat hit on it.
+bool FlatTopAbove(const RaycastHit& hit, float height) {
+  const auto* box = dynamic_cast<const platform::BoxCollider*>(hit.collider.Get());
+  if (!box || box->AttachedRigidbody() || hit.hitObject.Get() != &box->GetGameObject()) return false;
+  if (box->GetGameObject().GetComponents<platform::Collider>().size() != 1) return false;
+  const platform::Transform& t = box->GetTransform();
+  const platform::Quat rotation = t.Rotation();
+  if (rotation.x != 0.0f || rotation.z != 0.0f) return false;
+  const float top = box->WorldCenter().y + 0.5f * box->Size().y * std::abs(t.LossyScale().y);
+  return top > height + kFlatTopMargin;
 }
 
 }  // namespace
@@ -248,6 +266,8 @@ bool ThirdPersonAbstractClimbing::CastLedgeFromTop(const RaycastHit& hit, Raycas
   const Vec3 towardsWall = ledge::HorizontalDirection(hit.point - p);
   // The first probe, nearest the character, with a flat hit on the wall's object gives the top
   // (its nearest such hit). Later probes cannot change that, so they run only to be drawn.
+  // A wall whose flat top is above where every probe starts is settled without a ray.
+  if (!drawGizmos && FlatTopAbove(hit, p.y + m_VerticalLinecastStartPoint)) return false;
   bool found = false;
   for (int i = 0; i < m_Iterations && (!found || drawGizmos); ++i) {
     const float endHeight = EndHeight();

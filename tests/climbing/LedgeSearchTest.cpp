@@ -15,6 +15,7 @@
 #include "climbing/StepUpAbility.h"
 #include "climbing/VaultAbility.h"
 #include "platform/content/Resources.h"
+#include "platform/physics/BoxCollider.h"
 #include "tests/climbing/ClimbFixture.h"
 
 namespace climbtest {
@@ -267,6 +268,72 @@ TEST_P(LedgeSearchReach, ThePreTestNeverRefusesALedgeTheSearchFinds) {
     block.SetActive(false);  // out of the physics world at once; the character stays where it is
   }
 }
+// Walls whose top is near where the top probes start, upright, turned, tilted, scaled and with a
+// second box on the same object: the search answers as it does when every probe is cast (while
+// drawn, none is skipped).
+TEST_P(LedgeSearchReach, WallsTallerThanTheProbesAnswerAsWhenEveryProbeIsCast) {
+  game::ThirdPersonAbstractClimbing& search = GetParam().get(*this);
+  const bool holding = GetParam().isAlreadyClimbing;
+  const Vec3 p{0.0f, 1.0f, 0.0f};
+  PlaceAt(p);
+  const float k = search.m_MaxDistanceToFindLedge;
+  const float s = search.m_VerticalLinecastStartPoint;
+  const float e = search.m_VerticalLinecastEndPoint;
+  const int layer = std::countr_zero(static_cast<uint32_t>(search.m_ClimbableMask));
+
+  struct Shape {
+    const char* name;
+    Vec3 euler;     // degrees
+    float scaleY;   // the object's scale on y; the box's size is divided by it
+    bool lowLip;    // a second box on the object, its top inside the probes' reach
+  };
+  const Shape shapes[] = {{"upright", {0, 0, 0}, 1.0f, false},  {"turned", {0, 25, 0}, 1.0f, false},
+                          {"tilted", {-8, 0, 0}, 1.0f, false},  {"scaled", {0, 0, 0}, 2.0f, false},
+                          {"with a lip", {0, 0, 0}, 1.0f, true}};
+  const float offsets[] = {-0.2f, -0.01f, -0.002f, 0.0f, 0.0005f, 0.002f, 0.01f, 0.2f};
+  int found = 0;
+  int refused = 0;
+  for (const Shape& shape : shapes) {
+    for (float d : offsets) {
+      SCOPED_TRACE(std::string(shape.name) + " top " + std::to_string(s + d));
+      const float top = p.y + s + d;
+      const float bottom = p.y - 0.5f;
+      const float faceZ = p.z + 0.4f * k;
+      platform::GameObject& block = world().CreateObject("Block");
+      block.SetLayer(layer);
+      block.GetTransform().SetPosition({0.0f, 0.5f * (top + bottom), faceZ + 0.5f});
+      block.GetTransform().SetEulerAngles(shape.euler);
+      block.GetTransform().SetLocalScale({1.0f, shape.scaleY, 1.0f});
+      block.AddComponent<platform::BoxCollider>().SetSize({1.0f, (top - bottom) / shape.scaleY, 1.0f});
+      if (shape.lowLip) {
+        auto& lip = block.AddComponent<platform::BoxCollider>();
+        const float lipTop = p.y + 0.5f * (s + e);
+        lip.SetSize({1.0f, lipTop - bottom, 0.4f});
+        lip.SetCenter({0.0f, 0.5f * (lipTop + bottom) - 0.5f * (top + bottom), -0.7f});
+      }
+      search.drawGizmos = true;
+      platform::RaycastHit everyFront;
+      const bool every = search.HasFoundLedge(everyFront, holding);
+      const platform::RaycastHit everyTop = search.topHit;
+      search.drawGizmos = false;
+      platform::RaycastHit front;
+      EXPECT_EQ(search.HasFoundLedge(front, holding), every);
+      if (every) {
+        ++found;
+        EXPECT_EQ(front.point, everyFront.point);
+        EXPECT_EQ(front.normal, everyFront.normal);
+        EXPECT_EQ(search.topHit.point, everyTop.point);
+      } else {
+        ++refused;
+      }
+      block.SetActive(false);  // out of the physics world at once; the character stays where it is
+    }
+  }
+  // Both answers occur among the placements.
+  EXPECT_GT(found, 0);
+  EXPECT_GT(refused, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ledge, LedgeSearchReach, ::testing::ValuesIn(kSearchers),
                          [](const auto& info) { return std::string(info.param.name); });
 
