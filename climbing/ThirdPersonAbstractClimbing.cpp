@@ -30,22 +30,38 @@ bool SameHitObject(const RaycastHit& a, const RaycastHit& b) {
   return a.hitObject.Get() != nullptr && a.hitObject.Get() == b.hitObject.Get();
 }
 
-/// Room kept between a box's top and the probes' start for rounding in the box's pose.
-constexpr float kFlatTopMargin = 1e-3f;
+/// Room kept around a box for rounding in its pose.
+constexpr float kBoxMargin = 1e-3f;
 
-/// True when the hit object is one static box turned about the vertical only whose top lies
-/// above `height`: a downward ray starting at that height beside or inside it cannot reach its
-/// top, the only face of it that points up, so no top probe can find a flat hit on it.
-bool FlatTopAbove(const RaycastHit& hit, float height) {
-  const auto* box = dynamic_cast<const platform::BoxCollider*>(hit.collider.Get());
-  if (!box || box->AttachedRigidbody() || hit.hitObject.Get() != &box->GetGameObject()) return false;
-  if (box->GetGameObject().GetComponents<platform::Collider>().size() != 1) return false;
-  const platform::Transform& t = box->GetTransform();
-  const platform::Quat rotation = t.Rotation();
-  if (rotation.x != 0.0f || rotation.z != 0.0f) return false;
-  const float top = box->WorldCenter().y + 0.5f * box->Size().y * std::abs(t.LossyScale().y);
-  return top > height + kFlatTopMargin;
-}
+/// The hit object when it is one static box turned about the vertical only: its faces are
+/// upright but for the top, the only one that points up, so a downward ray can find a flat hit
+/// on it only by starting above the top, over its footprint, and reaching down to the top.
+struct UprightBox {
+  bool known = false;
+  Vec3 center{0.0f};
+  platform::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 half{0.0f};
+
+  explicit UprightBox(const RaycastHit& hit) {
+    const auto* box = dynamic_cast<const platform::BoxCollider*>(hit.collider.Get());
+    if (!box || box->AttachedRigidbody() || hit.hitObject.Get() != &box->GetGameObject()) return;
+    if (box->GetGameObject().GetComponents<platform::Collider>().size() != 1) return;
+    const platform::Transform& t = box->GetTransform();
+    rotation = t.Rotation();
+    if (rotation.x != 0.0f || rotation.z != 0.0f) return;
+    center = box->WorldCenter();
+    half = box->Size() * glm::abs(t.LossyScale()) * 0.5f;
+    known = true;
+  }
+  float Top() const { return center.y + half.y; }
+  /// True when a downward ray of `length` from `origin` cannot find the top (false when not known).
+  bool Misses(const Vec3& origin, float length) const {
+    if (!known) return false;
+    if (Top() > origin.y + kBoxMargin || origin.y - length > Top() + kBoxMargin) return true;
+    const Vec3 local = glm::inverse(rotation) * (origin - center);
+    return std::abs(local.x) > half.x + kBoxMargin || std::abs(local.z) > half.z + kBoxMargin;
+  }
+};
 
 }  // namespace
 
@@ -266,8 +282,10 @@ bool ThirdPersonAbstractClimbing::CastLedgeFromTop(const RaycastHit& hit, Raycas
   const Vec3 towardsWall = ledge::HorizontalDirection(hit.point - p);
   // The first probe, nearest the character, with a flat hit on the wall's object gives the top
   // (its nearest such hit). Later probes cannot change that, so they run only to be drawn.
-  // A wall whose flat top is above where every probe starts is settled without a ray.
-  if (!drawGizmos && FlatTopAbove(hit, p.y + m_VerticalLinecastStartPoint)) return false;
+  // On a wall of one upright box a probe that cannot reach its top is settled without a ray; a
+  // top above where every probe starts settles the search. Drawn, every probe is cast.
+  const UprightBox box(hit);
+  if (!drawGizmos && box.known && box.Top() > p.y + m_VerticalLinecastStartPoint + kBoxMargin) return false;
   bool found = false;
   for (int i = 0; i < m_Iterations && (!found || drawGizmos); ++i) {
     const float endHeight = EndHeight();
@@ -275,7 +293,7 @@ bool ThirdPersonAbstractClimbing::CastLedgeFromTop(const RaycastHit& hit, Raycas
         ledge::TopProbeOrigin(p, towardsWall, m_VerticalLinecastStartPoint, m_MaxDistanceToFindLedge, m_Iterations, i);
     const float length = m_VerticalLinecastStartPoint - endHeight;
     if (drawGizmos) GetWorld().Service<platform::DebugDraw>().Line(origin, origin - kUp * length, {1, 0, 0, 1});
-    if (found) continue;
+    if (found || (!drawGizmos && box.Misses(origin, length))) continue;
     for (const RaycastHit& candidate : physics.RaycastAll(origin, -kUp, length, m_ClimbableMask)) {
       if (SameHitObject(candidate, hit) && candidate.normal.y > 0.8f) {
         top = candidate;

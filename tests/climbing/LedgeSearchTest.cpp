@@ -268,10 +268,10 @@ TEST_P(LedgeSearchReach, ThePreTestNeverRefusesALedgeTheSearchFinds) {
     block.SetActive(false);  // out of the physics world at once; the character stays where it is
   }
 }
-// Walls whose top is near where the top probes start, upright, turned, tilted, scaled and with a
-// second box on the same object: the search answers as it does when every probe is cast (while
-// drawn, none is skipped).
-TEST_P(LedgeSearchReach, WallsTallerThanTheProbesAnswerAsWhenEveryProbeIsCast) {
+// Walls whose top is near where the top probes start or end, or whose side is on their line;
+// upright, turned, tilted, scaled and with a second box on the same object: the search answers
+// as it does when every probe is cast (while drawn, none is skipped).
+TEST_P(LedgeSearchReach, WallsNearTheProbesAnswerAsWhenEveryProbeIsCast) {
   game::ThirdPersonAbstractClimbing& search = GetParam().get(*this);
   const bool holding = GetParam().isAlreadyClimbing;
   const Vec3 p{0.0f, 1.0f, 0.0f};
@@ -290,43 +290,50 @@ TEST_P(LedgeSearchReach, WallsTallerThanTheProbesAnswerAsWhenEveryProbeIsCast) {
   const Shape shapes[] = {{"upright", {0, 0, 0}, 1.0f, false},  {"turned", {0, 25, 0}, 1.0f, false},
                           {"tilted", {-8, 0, 0}, 1.0f, false},  {"scaled", {0, 0, 0}, 2.0f, false},
                           {"with a lip", {0, 0, 0}, 1.0f, true}};
-  const float offsets[] = {-0.2f, -0.01f, -0.002f, 0.0f, 0.0005f, 0.002f, 0.01f, 0.2f};
+  // Tops about where the probes start and where they end; sideways, the block's edge on the
+  // line of the probes.
+  const float tops[] = {s - 0.2f,    s - 0.01f, s - 0.002f, s - 0.0005f, s,         s + 0.0005f,
+                        s + 0.002f,  s + 0.01f, s + 0.2f,   e - 0.002f,  e - 0.0005f, e,
+                        e + 0.0005f, e + 0.002f};
+  const float sideways[] = {0.0f, 0.498f, 0.5f, 0.502f};
   int found = 0;
   int refused = 0;
   for (const Shape& shape : shapes) {
-    for (float d : offsets) {
-      SCOPED_TRACE(std::string(shape.name) + " top " + std::to_string(s + d));
-      const float top = p.y + s + d;
-      const float bottom = p.y - 0.5f;
-      const float faceZ = p.z + 0.4f * k;
-      platform::GameObject& block = world().CreateObject("Block");
-      block.SetLayer(layer);
-      block.GetTransform().SetPosition({0.0f, 0.5f * (top + bottom), faceZ + 0.5f});
-      block.GetTransform().SetEulerAngles(shape.euler);
-      block.GetTransform().SetLocalScale({1.0f, shape.scaleY, 1.0f});
-      block.AddComponent<platform::BoxCollider>().SetSize({1.0f, (top - bottom) / shape.scaleY, 1.0f});
-      if (shape.lowLip) {
-        auto& lip = block.AddComponent<platform::BoxCollider>();
-        const float lipTop = p.y + 0.5f * (s + e);
-        lip.SetSize({1.0f, lipTop - bottom, 0.4f});
-        lip.SetCenter({0.0f, 0.5f * (lipTop + bottom) - 0.5f * (top + bottom), -0.7f});
+    for (const float t : tops) {
+      for (const float x : sideways) {
+        SCOPED_TRACE(std::string(shape.name) + " top " + std::to_string(t) + " x " + std::to_string(x));
+        const float top = p.y + t;
+        const float bottom = p.y - 0.5f;
+        const float faceZ = p.z + 0.4f * k;
+        platform::GameObject& block = world().CreateObject("Block");
+        block.SetLayer(layer);
+        block.GetTransform().SetPosition({x, 0.5f * (top + bottom), faceZ + 0.5f});
+        block.GetTransform().SetEulerAngles(shape.euler);
+        block.GetTransform().SetLocalScale({1.0f, shape.scaleY, 1.0f});
+        block.AddComponent<platform::BoxCollider>().SetSize({1.0f, (top - bottom) / shape.scaleY, 1.0f});
+        if (shape.lowLip) {
+          auto& lip = block.AddComponent<platform::BoxCollider>();
+          const float lipTop = p.y + 0.5f * (s + e);
+          lip.SetSize({1.0f, lipTop - bottom, 0.4f});
+          lip.SetCenter({0.0f, 0.5f * (lipTop + bottom) - 0.5f * (top + bottom), -0.7f});
+        }
+        search.drawGizmos = true;
+        platform::RaycastHit everyFront;
+        const bool every = search.HasFoundLedge(everyFront, holding);
+        const platform::RaycastHit everyTop = search.topHit;
+        search.drawGizmos = false;
+        platform::RaycastHit front;
+        EXPECT_EQ(search.HasFoundLedge(front, holding), every);
+        if (every) {
+          ++found;
+          EXPECT_EQ(front.point, everyFront.point);
+          EXPECT_EQ(front.normal, everyFront.normal);
+          EXPECT_EQ(search.topHit.point, everyTop.point);
+        } else {
+          ++refused;
+        }
+        block.SetActive(false);  // out of the physics world at once; the character stays where it is
       }
-      search.drawGizmos = true;
-      platform::RaycastHit everyFront;
-      const bool every = search.HasFoundLedge(everyFront, holding);
-      const platform::RaycastHit everyTop = search.topHit;
-      search.drawGizmos = false;
-      platform::RaycastHit front;
-      EXPECT_EQ(search.HasFoundLedge(front, holding), every);
-      if (every) {
-        ++found;
-        EXPECT_EQ(front.point, everyFront.point);
-        EXPECT_EQ(front.normal, everyFront.normal);
-        EXPECT_EQ(search.topHit.point, everyTop.point);
-      } else {
-        ++refused;
-      }
-      block.SetActive(false);  // out of the physics world at once; the character stays where it is
     }
   }
   // Both answers occur among the placements.
