@@ -22,7 +22,7 @@ void CrawlAbility::Reset() {
 
 bool CrawlAbility::IsFreeAbove() const {
   const ThirdPersonSystem& system = System();
-  auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(
+  auto hit = Physics().SphereCast(
       GetTransform().Position(), system.CapsulePart().Radius(), platform::math::Up(), system.CapsuleOriginalHeight(),
       m_ObstacleMask);
   return !(hit && InCrawlBand(hit->distance, m_CapsuleHeight, kCrawlBand));

@@ -26,8 +26,7 @@ bool CrouchAbility::IsFreeAbove() {
   // world origin either).
   const std::optional<platform::Vec3> base = system.CapsuleBase();
   if (!base) return true;
-  auto hit = GetWorld().Service<platform::PhysicsWorld>().SphereCast(*base, radius, platform::math::Up(), standing,
-                                                                     m_ObstacleMask);
+  auto hit = Physics().SphereCast(*base, radius, platform::math::Up(), standing, m_ObstacleMask);
   // A probe that finds no ceiling found room to crouch too; left as it was, a ceiling passed
   // under long ago would refuse every crouch press after it.
   if (!hit || hit->distance > standing) {

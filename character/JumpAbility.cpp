@@ -26,7 +26,7 @@ void JumpAbility::Reset() {
 }
 
 float JumpAbility::VerticalSpeed() const {
-  const float gravityY = GetWorld().Service<platform::PhysicsWorld>().Gravity().y;
+  const float gravityY = Physics().Gravity().y;
   return std::sqrt(m_MaxJumpHeight * (-2.0f * gravityY));
 }
 

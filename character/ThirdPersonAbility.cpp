@@ -9,6 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace game {
 
@@ -128,6 +129,12 @@ bool ThirdPersonAbility::FreeOnMove() const {
   const ThirdPersonSystem& system = System();
   return system.FreeOnMove(GetTransform().Forward(), 0.5f * system.CapsulePart().Radius(), 0.5f, true);
 }
+
+platform::PhysicsWorld& ThirdPersonAbility::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
+
+float ThirdPersonAbility::CapsuleHeight() const { return System().CapsulePart().Height(); }
+
+float ThirdPersonAbility::CapsuleRadius() const { return System().CapsulePart().Radius(); }
 
 float ThirdPersonAbility::FixedStep() const { return GetWorld().GetTime().FixedDeltaTime(); }
 

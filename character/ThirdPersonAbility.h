@@ -38,6 +38,10 @@
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsMaterial.h"
 
+namespace platform {
+class PhysicsWorld;
+}
+
 namespace game {
 
 class AnimatorManager;
@@ -166,6 +170,11 @@ class ThirdPersonAbility : public platform::Behaviour {
   void FixedUpdate() final;
   void Update() final;
 
+  /// The World's physics, which every query of an ability goes through.
+  platform::PhysicsWorld& Physics() const;
+  /// The character's capsule as it is now (crouching and crawling shrink it).
+  float CapsuleHeight() const;
+  float CapsuleRadius() const;
   /// Seconds of one physics step.
   float FixedStep() const;
   /// The physics clock, seconds.

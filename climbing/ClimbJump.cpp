@@ -41,8 +41,6 @@ float Dot4(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * 
 
 // --- Properties -------------------------------------------------------------------------------
 
-platform::PhysicsWorld& ClimbJump::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
-
 float ClimbJump::m_Gravity() const { return Physics().Gravity().y; }
 
 float ClimbJump::VerticalSpeed() const { return NormalJumpParameters.VerticalSpeed(m_Gravity()); }

@@ -153,7 +153,6 @@ class ClimbJump : public ThirdPersonAbility {
   void OnEnable() override;
 
  private:
-  platform::PhysicsWorld& Physics() const;
   void FillStatesDuration();
   void LaunchCharacter(const platform::Vec3& directionVector, const platform::Vec3& grabPosition,
                        float linecastStart, const platform::Collider* ignoreCollider);

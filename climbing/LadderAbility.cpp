@@ -58,12 +58,6 @@ void LadderAbility::OnDisable() { m_climbJumpEnd.Stop(); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 
-platform::PhysicsWorld& LadderAbility::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
-
-float LadderAbility::CapsuleHeight() const { return System().CapsulePart().Height(); }
-
-float LadderAbility::CapsuleRadius() const { return System().CapsulePart().Radius(); }
-
 bool LadderAbility::JumpPressed() const { return WasPressed(System().InputPart().jumpButton); }
 
 bool LadderAbility::DropPressed() const { return WasPressed(System().InputPart().dropButton); }

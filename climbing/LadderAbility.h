@@ -104,9 +104,6 @@ class LadderAbility : public ThirdPersonAbility {
   void OnDisable() override;
 
  private:
-  platform::PhysicsWorld& Physics() const;
-  float CapsuleHeight() const;
-  float CapsuleRadius() const;
   bool JumpPressed() const;
   bool DropPressed() const;
   platform::Vec3 MoveInput() const;

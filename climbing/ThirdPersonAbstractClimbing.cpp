@@ -85,15 +85,7 @@ float ThirdPersonAbstractClimbing::EndHeight() const {
                                    System().RigidbodyPart().Velocity().y);
 }
 
-platform::PhysicsWorld& ThirdPersonAbstractClimbing::Physics() const {
-  return GetWorld().Service<platform::PhysicsWorld>();
-}
-
-float ThirdPersonAbstractClimbing::CapsuleRadius() const { return System().CapsulePart().Radius(); }
-
 float ThirdPersonAbstractClimbing::NearbyLedgeRadius() const { return 2.0f * CapsuleRadius(); }
-
-float ThirdPersonAbstractClimbing::CapsuleHeight() const { return System().CapsulePart().Height(); }
 
 float ThirdPersonAbstractClimbing::HorizontalSpeed() const {
   const Vec3 v = System().RigidbodyPart().Velocity();

@@ -142,9 +142,6 @@ class ThirdPersonAbstractClimbing : public ThirdPersonAbility {
   /// Turn the reference object's forward along `forward`.
   void FaceReference(const platform::Vec3& forward);
 
-  platform::PhysicsWorld& Physics() const;
-  float CapsuleRadius() const;
-  float CapsuleHeight() const;
   /// Radius of the look for ledges close by that turns the search towards them.
   float NearbyLedgeRadius() const;
   /// Whether the search turns towards ledges close by first.

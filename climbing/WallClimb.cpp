@@ -68,12 +68,6 @@ void WallClimb::OnDisable() { m_climbJumpEnd.Stop(); }
 
 // --- Small helpers ----------------------------------------------------------------------------
 
-platform::PhysicsWorld& WallClimb::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
-
-float WallClimb::CapsuleHeight() const { return System().CapsulePart().Height(); }
-
-float WallClimb::CapsuleRadius() const { return System().CapsulePart().Radius(); }
-
 Vec3 WallClimb::MoveInput() const { return System().InputPart().Move(); }
 
 platform::Transform& WallClimb::Reference() {

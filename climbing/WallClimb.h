@@ -94,9 +94,6 @@ class WallClimb : public ThirdPersonAbility {
   void OnDisable() override;
 
  private:
-  platform::PhysicsWorld& Physics() const;
-  float CapsuleHeight() const;
-  float CapsuleRadius() const;
   platform::Vec3 MoveInput() const;
   /// wallReference, made on first use.
   platform::Transform& Reference();

@@ -80,8 +80,6 @@ void WallRun::Initialize(ThirdPersonSystem& system, AnimatorManager* animatorMan
   m_ClimbJump = FindAbility<ClimbJump>(system);
 }
 
-platform::PhysicsWorld& WallRun::Physics() const { return GetWorld().Service<platform::PhysicsWorld>(); }
-
 platform::Transform& WallRun::Reference() {
   if (!wallReference) wallReference = GetWorld().CreateObject(kReferenceName);
   return wallReference->GetTransform();

@@ -103,7 +103,6 @@ class WallRun : public ThirdPersonAbility {
   std::string GetEnterState() override;
 
  private:
-  platform::PhysicsWorld& Physics() const;
   platform::Transform& Reference();
   /// Step 2-3 of a run step: place the reference on the wall, then pull or push the character.
   void HoldRunDistance();
