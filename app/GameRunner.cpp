@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/ContentChecks.h"
 #include "app/FrameClock.h"
@@ -53,9 +56,36 @@ int Validate(platform::World& world, const Options& options) {
   return report.problems.empty() ? 0 : 1;
 }
 
-platform::Result<void> OpenSettings(platform::World& world, const Options& options) {
-  const fs::path dir = options.dataDir.empty() ? platform::SettingsStore::DefaultDataDirectory() : fs::path(options.dataDir);
-  return world.Service<platform::SettingsStore>().Open(dir / "settings.json");
+/// A play script is a check, not a session: unless --data-dir names a folder it runs on a fresh
+/// one of its own, removed when the run ends, so it starts from the same stored state every time
+/// and never changes the player's best score or name.
+class PlayDataFolder {
+ public:
+  explicit PlayDataFolder(const Options& options) {
+    if (options.playScript.empty() || !options.dataDir.empty()) return;
+    m_path = fs::temp_directory_path() / ("hakoniwa-play-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  ~PlayDataFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
+  }
+  PlayDataFolder(const PlayDataFolder&) = delete;
+  PlayDataFolder& operator=(const PlayDataFolder&) = delete;
+
+  /// Where the run's settings live: --data-dir, this folder, or the user's data folder.
+  fs::path For(const Options& options) const {
+    if (!options.dataDir.empty()) return options.dataDir;
+    return m_path.empty() ? platform::SettingsStore::DefaultDataDirectory() : m_path;
+  }
+
+ private:
+  fs::path m_path;
+};
+
+platform::Result<void> OpenSettings(platform::World& world, const Options& options, const PlayDataFolder& play) {
+  return world.Service<platform::SettingsStore>().Open(play.For(options) / "settings.json");
 }
 
 /// Print a play script's outcome; true when it passed.
@@ -151,6 +181,7 @@ int WriteRecordedSound(platform::WavRecordingBackend& wav, const std::string& fi
 int RunGame(const Options& options) {
   if (options.solveStage != 0 && !options.validate) return RunSolve(options);
   if (options.graphStage != 0) return RunGraph(options);
+  const PlayDataFolder playData(options);  // outlives the World, whose settings may write on the way out
   platform::World world({.seed = options.seed});
   const bool playing = !options.playScript.empty();
   RouteLog(world.GetLog(), playing);
@@ -161,7 +192,7 @@ int RunGame(const Options& options) {
     return 1;
   }
   if (options.validate) return Validate(world, options);
-  if (auto settings = OpenSettings(world, options); !settings) {
+  if (auto settings = OpenSettings(world, options, playData); !settings) {
     std::fprintf(stderr, "hakoniwa: %s\n", settings.Message().c_str());
     return 1;
   }
