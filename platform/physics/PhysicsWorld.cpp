@@ -208,10 +208,19 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
+void PhysicsWorld::ForgetPart(const Transform& t, const Collider* collider, const Rigidbody* body) {
+  const auto found = m_partsOn.find(&t);
+  if (found == m_partsOn.end()) return;
+  std::erase(found->second.colliders, collider);
+  std::erase(found->second.bodies, body);
+  if (found->second.colliders.empty() && found->second.bodies.empty()) m_partsOn.erase(found);
+}
+
 void PhysicsWorld::RegisterCollider(Collider& collider) {
   if (collider.m_registered) return;
   collider.m_registered = true;
   collider.GetTransform().Watch();
+  m_partsOn[&collider.GetTransform()].colliders.push_back(&collider);
   if (collider.m_physicsId == 0) collider.m_physicsId = m_nextColliderId++;
   m_colliders.PushBack(&collider);
   ColliderChanged(collider);
@@ -221,6 +230,7 @@ void PhysicsWorld::UnregisterCollider(Collider& collider) {
   if (!collider.m_registered) return;
   collider.m_registered = false;
   collider.GetTransform().Unwatch();
+  ForgetPart(collider.GetTransform(), &collider, nullptr);
   m_colliders.Take(collider);
   if (collider.m_queuedDirty) {
     std::erase(m_dirtyColliders, &collider);
@@ -249,6 +259,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
   if (body.m_registered) return;
   body.m_registered = true;
   body.GetTransform().Watch();
+  m_partsOn[&body.GetTransform()].bodies.push_back(&body);
   m_bodies.PushBack(&body);
 
   auto proxy = std::make_unique<PhysicsProxy>();
@@ -279,6 +290,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
   }
   body.m_registered = false;
   body.GetTransform().Unwatch();
+  ForgetPart(body.GetTransform(), nullptr, &body);
   m_bodies.Take(body);
   std::erase(m_dirtyBodies, proxy);
 
@@ -631,16 +643,11 @@ void PhysicsWorld::CollectMovedProxies() {
     while (!stack.empty()) {
       const Transform* t = stack.back();
       stack.pop_back();
-      // Colliders and bodies are plain components: behaviours (a character carries dozens)
-      // need no type test, and an object watched only through its children none at all.
-      const auto& components = t->GetGameObject().Components();
-      for (size_t i = t->IsWatchedItself() ? 0 : components.size(); i < components.size(); ++i) {
-        Component* component = components[i].get();
-        if (component->IsBehaviour() || component == t) continue;
-        if (auto* collider = dynamic_cast<Collider*>(component)) {
-          if (collider->m_registered) mark(collider->m_proxy);
-        } else if (auto* body = dynamic_cast<Rigidbody*>(component)) {
-          if (body->m_registered) mark(body->m_proxy);
+      // An object watched only through its children carries none.
+      if (t->IsWatchedItself()) {
+        if (const auto parts = m_partsOn.find(t); parts != m_partsOn.end()) {
+          for (Collider* collider : parts->second.colliders) mark(collider->m_proxy);
+          for (Rigidbody* body : parts->second.bodies) mark(body->m_proxy);
         }
       }
       // Only where a collider or a body is watched (a figure's parts below a body are not).
@@ -676,12 +683,16 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     proxy.position = position;
     proxy.rotation = rotation;
     btRigidBody& rb = BulletBody(proxy);
-    if (proxy.inBullet) WakeBodiesAround(rb);
+    // A body without solid colliders touches nothing (it pairs with nothing), so nothing rests
+    // on it to wake: a rag-doll's limbs that follow the character cost no wake test.
+    if (proxy.inBullet && !proxy.colliders.empty()) WakeBodiesAround(rb);
     const btTransform pose = ToBt(position + rotation * body.m_centerOfMass, rotation);
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);  // a teleport: no velocity from the jump
     rb.activate(true);
-    if (proxy.inBullet) m_dynamics->updateSingleAabb(&rb);
+    // Its bounds in the broadphase matter to nothing (no query or pair takes it) until it has a
+    // collider, which rebuilds it: the step's own pass over awake bodies keeps them.
+    if (proxy.inBullet && !proxy.colliders.empty()) m_dynamics->updateSingleAabb(&rb);
     return true;
   }
   Collider& c = *proxy.colliders.front();

@@ -243,6 +243,7 @@ class PhysicsWorld final : public WorldService {
   void RegisterBody(Rigidbody& body);
   void UnregisterBody(Rigidbody& body);
   void BodySettingsChanged(Rigidbody& body);
+  void ForgetPart(const Transform& t, const Collider* collider, const Rigidbody* body);
 
   // Keeping Bullet in step with the scene (PhysicsWorld.cpp).
   void Flush();
@@ -331,6 +332,13 @@ class PhysicsWorld final : public WorldService {
   std::vector<detail::PhysicsProxy*> m_wokenStatics;
   std::vector<detail::PhysicsProxy*> m_movedProxies;
   std::vector<const Transform*> m_walk;
+  /// The registered colliders and bodies of each object that has any, by its Transform: the
+  /// pose sync finds what a moved Transform carries without a type test per component.
+  struct PartsOn {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+  };
+  std::unordered_map<const Transform*, PartsOn> m_partsOn;
   uint64_t m_syncPass = 0;
   /// Changes whenever a collider may have changed the body it belongs to.
   uint64_t m_linksVersion = 0;
