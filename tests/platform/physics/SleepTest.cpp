@@ -175,5 +175,27 @@ TEST_F(Sleeping, ATriggerAddedAroundASleepingBodySeesItEnter) {
   EXPECT_EQ(log.exits, 0);
 }
 
+TEST_F(Sleeping, ABodyWithoutCollidersTouchesNothingUntilItHasOne) {
+  // A rag-doll's limb while its collider is off: a kinematic body following its parent.
+  GameObject& holder = Object("Holder", {3, 0.5f, 0});
+  GameObject& limb = Object("Limb", {3, 0.5f, 0}, &holder);
+  Rigidbody& body = limb.AddComponent<Rigidbody>();
+  body.SetKinematic(true);
+  ASSERT_TRUE(SleepsSoon(*crate));
+  for (const float x : {1.5f, 0.8f, 0.3f, 0.0f}) {
+    holder.GetTransform().SetPosition({x, 0.5f, 0});
+    EXPECT_EQ(body.Position(), Vec3(x, 0.5f, 0));
+    Steps(1);
+    EXPECT_TRUE(crate->IsSleeping()) << "moved through the crate to x = " << x;
+  }
+  // Given a collider where it now is, queries find it there.
+  holder.GetTransform().SetPosition({0, 3, 0});
+  limb.AddComponent<SphereCollider>().SetRadius(0.25f);
+  const auto hit = physics().Raycast({0, 6, 0}, {0, -1, 0}, 10.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->rigidbody.Get(), &body);
+  EXPECT_NEAR(hit->point.y, 3.25f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test
