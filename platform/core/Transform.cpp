@@ -147,6 +147,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   // The watches below move with the subtree.
   for (Transform* t = m_parent; t; t = t->m_parent) t->m_watchedBelow -= m_watchedBelow;
   m_parent = parent;
+  ++GetWorld().m_hierarchyVersion;
   for (Transform* t = m_parent; t; t = t->m_parent) t->m_watchedBelow += m_watchedBelow;
   SiblingList().push_back(this);
 

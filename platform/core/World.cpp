@@ -73,6 +73,7 @@ void World::ActivateTree(GameObject& root) {
 
 void World::OnComponentAttached(Component& component) {
   if (component.m_isBehaviour) {
+    ++m_behavioursVersion;
     auto& b = static_cast<Behaviour&>(component);
     b.m_slot = m_behaviours.size();
     m_behaviours.push_back(&b);
@@ -158,6 +159,7 @@ void World::DestroyComponentNow(Component& component) {
   }
   for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnComponentDestroyed(component);
   if (component.m_isBehaviour) {
+    ++m_behavioursVersion;
     auto& b = static_cast<Behaviour&>(component);
     if (b.m_slot < m_behaviours.size()) m_behaviours[b.m_slot] = nullptr;
     m_needsCompaction = true;

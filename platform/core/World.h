@@ -146,6 +146,11 @@ class World {
   /// Changes whenever an object is made or a component is added to or removed from any
   /// object: lets others keep what they found among components for as long as it holds.
   uint64_t ComponentsVersion() const { return m_lastComponentsVersion; }
+  /// Changes only when a behaviour is added to or removed from any object: what was found among
+  /// behaviours (listeners of some kind) holds for as long as it stays, whatever else comes and goes.
+  uint64_t BehavioursVersion() const { return m_behavioursVersion; }
+  /// Changes whenever a Transform is given another parent (Transform::SetParent).
+  uint64_t HierarchyVersion() const { return m_hierarchyVersion; }
 
   /// Increases whenever a transform is written; lets physics skip syncing when nothing moved.
   uint64_t TransformEpoch() const { return m_transformEpoch; }
@@ -225,6 +230,8 @@ class World {
   bool m_needsCompaction = false;
   uint64_t m_lastObjectId = 0;
   uint64_t m_lastComponentsVersion = 0;
+  uint64_t m_behavioursVersion = 0;
+  uint64_t m_hierarchyVersion = 0;
   uint64_t m_transformEpoch = 0;
   uint64_t m_watchedTransformEpoch = 0;
   std::vector<Transform*> m_movedTransforms;

@@ -2,6 +2,7 @@
 // notifications after it.
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -45,9 +46,11 @@ bool MayListen(detail::ListenerCache& cache, const GameObject& self, const GameO
 
 void PhysicsWorld::RefreshFriction() {
   // Contacts take their materials when they appear; after that only pairs whose friction
-  // differs at rest need looking at, unless a material changed since the last step.
+  // differs at rest need looking at (none, most of the time: then no manifold is read), unless
+  // a material changed since the last step.
   const bool all = m_materialsChanged;
   m_materialsChanged = false;
+  if (!all && m_frictionVaryingProxies == 0) return;
   const int count = m_dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
@@ -58,14 +61,19 @@ void PhysicsWorld::RefreshFriction() {
     const PhysicsProxy* p0 = detail::ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = detail::ProxyOf(m->getBody1());
     if (!p0 || !p1) continue;
+    // Two single colliders: one combination for all the pair's points.
+    const std::optional<detail::CombinedMaterial> pair =
+        p0->material && p1->material ? std::optional(detail::CombinedMaterial(*p0->material, *p1->material))
+                                     : std::nullopt;
     for (int j = 0; j < m->getNumContacts(); ++j) {
       btManifoldPoint& pt = m->getContactPoint(j);
-      const Collider* c0 = p0->ColliderAt(pt.m_index0);
-      const Collider* c1 = p1->ColliderAt(pt.m_index1);
-      if (!c0 || !c1) continue;
-      const bool sliding = detail::IsSliding(m->getBody0(), m->getBody1(), pt);
-      pt.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, sliding);
-      pt.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
+      if (pair) {
+        pair->ApplyTo(pt, m->getBody0(), m->getBody1());
+        continue;
+      }
+      const PhysicsMaterial* m0 = p0->MaterialAt(pt.m_index0);
+      const PhysicsMaterial* m1 = p1->MaterialAt(pt.m_index1);
+      if (m0 && m1) detail::CombinedMaterial(*m0, *m1).ApplyTo(pt, m->getBody0(), m->getBody1());
     }
   }
 }
@@ -225,17 +233,18 @@ bool PhysicsWorld::MayHear(Collider& self, bool trigger) {
 }
 
 bool PhysicsWorld::Unheard(PairState& pair) {
-  // What the pair's delivery would find, kept on the pair while no component comes or goes
-  // anywhere and no collider changes body (a collider waiting to be rebuilt finds its body by
-  // the hierarchy, so its answer is not kept).
-  const uint64_t components = m_world.ComponentsVersion();
-  if (pair.unheardComponents == components && pair.unheardLinks == m_linksVersion) return pair.unheard;
+  // What the pair's delivery would find, kept on the pair while no behaviour comes or goes
+  // anywhere (listeners are behaviours; colliders, bodies and meshes coming and going change
+  // nothing here) and no collider changes body (a collider waiting to be rebuilt finds its body
+  // by the hierarchy, so its answer is not kept).
+  const uint64_t behaviours = m_world.BehavioursVersion();
+  if (pair.unheardBehaviours == behaviours && pair.unheardLinks == m_linksVersion) return pair.unheard;
   Collider* low = pair.low.Get();
   Collider* high = pair.high.Get();
   if (!low || !high) return false;
   pair.unheard = !MayHear(*low, pair.trigger) && !MayHear(*high, pair.trigger);
   const bool keep = !low->m_queuedDirty && !high->m_queuedDirty;
-  pair.unheardComponents = keep ? components : ~uint64_t{0};
+  pair.unheardBehaviours = keep ? behaviours : ~uint64_t{0};
   pair.unheardLinks = keep ? m_linksVersion : ~uint64_t{0};
   return pair.unheard;
 }

@@ -50,6 +50,9 @@ struct PhysicsProxy {
   Rigidbody* body = nullptr;
   /// Body: the trigger proxies that follow it, in creation order.
   std::vector<PhysicsProxy*> followers;
+  /// The material of its collider while it has exactly one (set as it enters Bullet and when
+  /// the material changes), so that contacts read it here instead of from the collider.
+  const PhysicsMaterial* material = nullptr;
   size_t slot = static_cast<size_t>(-1);  // index in the physics world's proxy list
   bool inBullet = false;
   bool built = false;  // has been in Bullet once (its velocity is live)
@@ -67,6 +70,12 @@ struct PhysicsProxy {
     if (kind != ProxyKind::Body) return colliders.front();
     if (index < 0 || index >= static_cast<int>(colliders.size())) return colliders.front();
     return colliders[static_cast<size_t>(index)];
+  }
+  /// The material of the collider hit through child index `index`; null without colliders.
+  const PhysicsMaterial* MaterialAt(int index) const {
+    if (material) return material;
+    const Collider* c = ColliderAt(index);
+    return c ? &c->EffectiveMaterial() : nullptr;
   }
 };
 
@@ -108,33 +117,34 @@ inline bool IsSliding(const btCollisionObject* a, const btCollisionObject* b, co
   return math::SqrLength(tangential) > kSlidingSpeed * kSlidingSpeed;
 }
 
-/// Friction between two colliders' materials, static or sliding.
-inline float CombinedFrictionFor(const Collider& a, const Collider& b, bool sliding) {
-  const PhysicsMaterial& ma = a.EffectiveMaterial();
-  const PhysicsMaterial& mb = b.EffectiveMaterial();
-  const PhysicsCombine rule = PhysicsMaterial::Stronger(ma.frictionCombine, mb.frictionCombine);
-  return sliding ? PhysicsMaterial::Combine(ma.dynamicFriction, mb.dynamicFriction, rule)
-                 : PhysicsMaterial::Combine(ma.staticFriction, mb.staticFriction, rule);
-}
+/// What the materials of two touching colliders give their contacts, combined by the stronger
+/// of their rules: worked out once for a pair of materials, then read for each of its points.
+struct CombinedMaterial {
+  float staticFriction = 0.0f;
+  float dynamicFriction = 0.0f;
+  float bounce = 0.0f;
+
+  CombinedMaterial(const PhysicsMaterial& a, const PhysicsMaterial& b)
+      : staticFriction(PhysicsMaterial::Combine(a.staticFriction, b.staticFriction,
+                                                PhysicsMaterial::Stronger(a.frictionCombine, b.frictionCombine))),
+        dynamicFriction(PhysicsMaterial::Combine(a.dynamicFriction, b.dynamicFriction,
+                                                 PhysicsMaterial::Stronger(a.frictionCombine, b.frictionCombine))),
+        bounce(PhysicsMaterial::Combine(a.bounciness, b.bounciness,
+                                        PhysicsMaterial::Stronger(a.bounceCombine, b.bounceCombine))) {}
+
+  /// Whether resting and sliding contacts rub differently (only then does sliding matter).
+  bool VariesWithSliding() const { return staticFriction != dynamicFriction; }
+
+  /// The friction of contact point `point` between `a` and `b`, and its bounce.
+  void ApplyTo(btManifoldPoint& point, const btCollisionObject* a, const btCollisionObject* b) const {
+    point.m_combinedFriction =
+        VariesWithSliding() && IsSliding(a, b, point) ? dynamicFriction : staticFriction;
+    point.m_combinedRestitution = bounce;
+  }
+};
 
 /// Bullet's user index of a collision object whose colliders rub differently resting and
 /// sliding: only their contacts need the per-step friction refresh.
 inline constexpr int kFrictionVaries = 1;
-
-inline void MarkFriction(PhysicsProxy& proxy) {
-  bool varies = false;
-  for (const Collider* c : proxy.colliders) {
-    const PhysicsMaterial& m = c->EffectiveMaterial();
-    varies = varies || m.staticFriction != m.dynamicFriction;
-  }
-  proxy.object->setUserIndex(varies ? kFrictionVaries : 0);
-}
-
-inline float CombinedBounceFor(const Collider& a, const Collider& b) {
-  const PhysicsMaterial& ma = a.EffectiveMaterial();
-  const PhysicsMaterial& mb = b.EffectiveMaterial();
-  return PhysicsMaterial::Combine(ma.bounciness, mb.bounciness,
-                                  PhysicsMaterial::Stronger(ma.bounceCombine, mb.bounceCombine));
-}
 
 }  // namespace platform::detail

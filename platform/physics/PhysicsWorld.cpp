@@ -80,12 +80,10 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, 
   const PhysicsProxy* p0 = detail::ProxyOf(w0->getCollisionObject());
   const PhysicsProxy* p1 = detail::ProxyOf(w1->getCollisionObject());
   if (!p0 || !p1) return false;
-  const Collider* c0 = p0->ColliderAt(detail::ChildIndexOf(w0));
-  const Collider* c1 = p1->ColliderAt(detail::ChildIndexOf(w1));
-  if (!c0 || !c1) return false;
-  const bool sliding = detail::IsSliding(w0->getCollisionObject(), w1->getCollisionObject(), point);
-  point.m_combinedFriction = detail::CombinedFrictionFor(*c0, *c1, sliding);
-  point.m_combinedRestitution = detail::CombinedBounceFor(*c0, *c1);
+  const PhysicsMaterial* m0 = p0->material ? p0->material : p0->MaterialAt(detail::ChildIndexOf(w0));
+  const PhysicsMaterial* m1 = p1->material ? p1->material : p1->MaterialAt(detail::ChildIndexOf(w1));
+  if (!m0 || !m1) return false;
+  detail::CombinedMaterial(*m0, *m1).ApplyTo(point, w0->getCollisionObject(), w1->getCollisionObject());
   return true;
 }
 
@@ -202,6 +200,7 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     UnregisterCollider(*collider);
   } else if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
     UnregisterBody(*body);
+    ++m_bodiesVersion;  // the first body of its object may be another one now
   }
 }
 
@@ -261,6 +260,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
   body.GetTransform().Watch();
   m_partsOn[&body.GetTransform()].bodies.push_back(&body);
   m_bodies.PushBack(&body);
+  ++m_bodiesVersion;
 
   auto proxy = std::make_unique<PhysicsProxy>();
   proxy->kind = ProxyKind::Body;
@@ -292,6 +292,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
   body.GetTransform().Unwatch();
   ForgetPart(body.GetTransform(), nullptr, &body);
   m_bodies.Take(body);
+  ++m_bodiesVersion;
   std::erase(m_dirtyBodies, proxy);
 
   // Its colliders and the triggers following it become static or find another body.
@@ -308,7 +309,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
 
 void PhysicsWorld::MaterialChanged(Collider& collider) {
   if (!collider.m_registered) return;
-  if (collider.m_proxy) detail::MarkFriction(*collider.m_proxy);
+  if (collider.m_proxy) MarkMaterials(*collider.m_proxy);
   m_materialsChanged = true;  // the next step refreshes every resting contact
 }
 
@@ -396,6 +397,11 @@ void PhysicsWorld::RebuildStructure() {
             [](const PhysicsProxy* a, const PhysicsProxy* b) { return a->body->m_slot < b->body->m_slot; });
   bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
   for (PhysicsProxy* proxy : bodies) RebuildBody(*proxy);
+  // Whether a body lies below another: only bodies coming and going, and objects changing
+  // parent, can change the answer.
+  const std::pair<uint64_t, uint64_t> nesting{m_bodiesVersion, m_world.HierarchyVersion()};
+  if (nesting == m_nestingCheckedAt) return;
+  m_nestingCheckedAt = nesting;
   m_hasNestedBodies = false;
   m_bodies.ForEach([&](Rigidbody& b) {
     for (const Transform* t = b.GetTransform().Parent(); t && !m_hasNestedBodies; t = t->Parent()) {
@@ -520,7 +526,7 @@ void PhysicsWorld::RebuildBody(PhysicsProxy& proxy) {
 
 void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
   if (proxy.inBullet) return;
-  detail::MarkFriction(proxy);
+  MarkMaterials(proxy);
   int group = 0;
   int mask = 0;
   GroupAndMask(proxy, group, mask);
@@ -592,7 +598,20 @@ void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
   proxy.inBullet = false;
 }
 
+void PhysicsWorld::MarkMaterials(PhysicsProxy& proxy) {
+  bool varies = false;
+  for (const Collider* c : proxy.colliders) {
+    const PhysicsMaterial& m = c->EffectiveMaterial();
+    varies = varies || m.staticFriction != m.dynamicFriction;
+  }
+  proxy.material = proxy.colliders.size() == 1 ? &proxy.colliders.front()->EffectiveMaterial() : nullptr;
+  const bool varied = proxy.object->getUserIndex() == detail::kFrictionVaries;
+  if (varies != varied) m_frictionVaryingProxies += varies ? 1 : -1;
+  proxy.object->setUserIndex(varies ? detail::kFrictionVaries : 0);
+}
+
 void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
+  if (proxy.object->getUserIndex() == detail::kFrictionVaries) --m_frictionVaryingProxies;
   RemoveFromBullet(proxy);
   std::erase(m_dirtyBodies, &proxy);
   std::erase(m_wokenStatics, &proxy);

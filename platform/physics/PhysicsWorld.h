@@ -77,10 +77,10 @@ struct TouchingPair {
   Ref<Collider> high;
   bool trigger = false;
   bool entered = false;  // its enter notification went out (so it owes an exit)
-  /// No behaviour on either side can hear it, as of these versions of the World's components
+  /// No behaviour on either side can hear it, as of these versions of the World's behaviours
   /// and of the physics world's collider-to-body links.
   bool unheard = false;
-  uint64_t unheardComponents = ~uint64_t{0};
+  uint64_t unheardBehaviours = ~uint64_t{0};
   uint64_t unheardLinks = ~uint64_t{0};
   bool ended = false;    // it stopped during this step's notifications; freed after them
   TouchingPair* next[2] = {nullptr, nullptr};
@@ -255,6 +255,7 @@ class PhysicsWorld final : public WorldService {
   void AddToBullet(detail::PhysicsProxy& proxy);
   void RemoveFromBullet(detail::PhysicsProxy& proxy);
   void DestroyProxy(detail::PhysicsProxy& proxy);
+  void MarkMaterials(detail::PhysicsProxy& proxy);
   void WakeBodiesAround(const btCollisionObject& object);
   void WakeStaticTrigger(detail::PhysicsProxy& proxy);
   bool PosesSynced() const;
@@ -344,7 +345,13 @@ class PhysicsWorld final : public WorldService {
   uint64_t m_linksVersion = 0;
   bool m_structureDirty = false;
   bool m_materialsChanged = false;
+  /// Proxies whose colliders rub differently resting and sliding (kFrictionVaries).
+  int m_frictionVaryingProxies = 0;
   bool m_hasNestedBodies = false;
+  /// Counts bodies registered and unregistered; with the World's hierarchy version, when the
+  /// nesting of bodies was last looked at.
+  uint64_t m_bodiesVersion = 0;
+  std::pair<uint64_t, uint64_t> m_nestingCheckedAt{~uint64_t{0}, ~uint64_t{0}};
   uint64_t m_syncedEpoch = ~uint64_t{0};
   uint64_t m_nextColliderId = 1;
   uint64_t m_stepCount = 0;
