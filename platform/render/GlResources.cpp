@@ -110,6 +110,11 @@ GpuMesh::GpuMesh(const Mesh& mesh) : m_indexCount(mesh.indices.size()) {
     vertices[i].normal = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
     vertices[i].uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
   }
+  m_flatFaces = true;
+  for (size_t i = 0; i + 2 < mesh.indices.size() && m_flatFaces; i += 3) {
+    const Vec3& a = vertices[mesh.indices[i]].normal;
+    m_flatFaces = a == vertices[mesh.indices[i + 1]].normal && a == vertices[mesh.indices[i + 2]].normal;
+  }
   GLuint ids[2] = {};
   GLuint vao = 0;
   glGenVertexArrays(1, &vao);

@@ -82,12 +82,16 @@ class GpuMesh {
   explicit GpuMesh(const Mesh& mesh);
   void Draw() const;
   size_t IndexCount() const { return m_indexCount; }
+  /// Every triangle has one normal at its three corners (a box, a floor; not a ball), so
+  /// it can be lit as flat faces.
+  bool FlatFaces() const { return m_flatFaces; }
 
  private:
   GlVertexArray m_vao;
   GlBuffer m_vertices;
   GlBuffer m_indices;
   size_t m_indexCount = 0;
+  bool m_flatFaces = false;
 };
 
 /// 2D / overlay vertices: position (location 0), uv (1), colour (2).

@@ -1,6 +1,7 @@
 #pragma once
 // LitPrograms: the mesh shader (Shaders.h) compiled for each mix of lights and surface a
-// frame draws: how many directional and point lights, and whether the surface has a picture.
+// frame draws: how many directional and point lights, whether the surface has a picture and
+// whether its faces are flat.
 // A variant is built the first time it is asked for and kept; a scene uses a handful (its
 // lights change rarely), so only a light switched on or off costs a compile, once. Internal
 // to the renderer; needs a current context.
@@ -22,6 +23,8 @@ class LitPrograms {
     int directional = 0;
     int point = 0;
     bool textured = false;
+    /// Every triangle of the mesh has one normal at its three corners (Shaders.h).
+    bool flatFaces = false;
     auto operator<=>(const Variant&) const = default;
   };
 

@@ -42,7 +42,9 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(const RendererSettings& setti
   // compile fails here rather than in the middle of a frame.
   LitPrograms lit;
   for (const bool textured : {false, true}) {
-    if (auto program = lit.Get({1, 0, textured}); !program) return program.GetError();
+    for (const bool flatFaces : {false, true}) {
+      if (auto program = lit.Get({1, 0, textured, flatFaces}); !program) return program.GetError();
+    }
   }
 
   std::unique_ptr<Renderer> renderer(new Renderer());

@@ -190,8 +190,8 @@ void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
   m_stats.lights = fallback ? 0 : count;
 }
 
-const GlProgram* SceneDrawer::UseLit(World& world, bool textured) {
-  auto program = m_programs.Get({m_frame.directional, m_frame.point, textured});
+const GlProgram* SceneDrawer::UseLit(World& world, bool textured, bool flatFaces) {
+  auto program = m_programs.Get({m_frame.directional, m_frame.point, textured, flatFaces});
   if (!program) {
     m_context->ReportOnce(world.GetLog(), "Renderer: " + program.Message());
     return nullptr;
@@ -292,7 +292,7 @@ void SceneDrawer::DrawMesh(World& world, const DrawItem& item) {
   const unsigned texture = TextureFor(world, material.mainTexture);
   // A plain colour, or a picture that could not be read (white), needs no texture at all.
   const bool textured = texture != m_context->textures.White().id;
-  const GlProgram* program = UseLit(world, textured);
+  const GlProgram* program = UseLit(world, textured, item.gpu->FlatFaces());
   if (!program) return;
   program->Set("uModel", item.model);
   program->Set("uNormalMatrix", glm::transpose(glm::inverse(item.model)));
@@ -305,6 +305,15 @@ void SceneDrawer::DrawMesh(World& world, const DrawItem& item) {
   }
   item.gpu->Draw();
   m_stats.triangles += item.gpu->IndexCount() / 3;
+  // Hand what is gathered so far to the driver's rasteriser threads, so they draw it while
+  // this thread goes on with the next meshes (glFlush returns at once). A software driver
+  // otherwise starts drawing only when the frame is done, and the frame costs the time of
+  // both instead of the longer of the two.
+  m_unflushedTriangles += item.gpu->IndexCount() / 3;
+  if (m_unflushedTriangles >= kFlushTriangles) {
+    glFlush();
+    m_unflushedTriangles = 0;
+  }
 }
 
 void SceneDrawer::DrawOpaque(World& world, const std::vector<DrawItem>& opaque) {

@@ -102,9 +102,10 @@ class SceneDrawer {
   const GpuMesh& PrimitiveMesh(PrimitiveType type, int level);
   unsigned TextureFor(World& world, const std::string& name);
   void SetupLights(World& world, const Vec3& cameraPosition);
-  /// The lit program for this frame's lights and a surface with or without a picture, in use
-  /// and given the frame's uniforms; nullptr (reported once) when it cannot be built.
-  const GlProgram* UseLit(World& world, bool textured);
+  /// The lit program for this frame's lights and a surface with or without a picture, of
+  /// flat faces or round, in use and given the frame's uniforms; nullptr (reported once) when
+  /// it cannot be built.
+  const GlProgram* UseLit(World& world, bool textured, bool flatFaces);
   void DrawDebug(World& world, const Mat4& viewProjection);
 
   /// What every lit program gets once per frame.
@@ -116,6 +117,11 @@ class SceneDrawer {
     int directional = 0;
     int point = 0;
   };
+
+  /// Triangles a mesh draw may leave for the driver before it is flushed: a fifth of a busy
+  /// frame, which measured quickest on the software driver (a tenth paid more in flushes
+  /// than it gained; a frame in one piece leaves the rasteriser idle while meshes are sent).
+  static constexpr size_t kFlushTriangles = 3000;
 
   DrawContext* m_context;
   LitPrograms m_programs;
@@ -130,6 +136,7 @@ class SceneDrawer {
   DetailLevels m_detail;
   std::unordered_map<std::string, unsigned> m_textureByName;
   SceneStats m_stats;
+  size_t m_unflushedTriangles = 0;
 };
 
 }  // namespace platform::render

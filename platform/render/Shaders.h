@@ -11,13 +11,35 @@ inline const char* ShaderPrefix(bool openGlEs) {
                   : "#version 330 core\n";
 }
 
-/// Meshes: per-pixel Lambert from DIRECTIONAL_LIGHTS directional lights (the first of the
-/// arrays: xyz is the direction the light travels) and POINT_LIGHTS point lights after them
-/// (xyz is the position; colour alpha is one over the range), plus ambient. The counts are compiled in
+/// Meshes: Lambert from DIRECTIONAL_LIGHTS directional lights (the first of the arrays: xyz
+/// is the direction the light travels) and POINT_LIGHTS point lights after them (xyz is the
+/// position; colour alpha is one over the range), plus ambient. The counts are compiled in
 /// (LitPrograms.h): loops of a known length unroll and read their lights at fixed places,
 /// which halves the cost of a pixel on a software rasteriser against a loop to a uniform
 /// count. TEXTURED, for materials with a picture, samples it (times the colour) and discards
 /// texels under the cutoff; plain colours skip both, which is cheaper still.
+///
+/// FLAT_FACES is for meshes whose every triangle has one normal at its three corners (boxes,
+/// floors, quads): the normal is the same all over a face, so it is normalised once a
+/// vertex and passed flat (no interpolation), and ambient plus the directional lights, the
+/// same all over the face too, are summed at the vertices. Only the point lights, which
+/// change across a face, are left to each pixel. Round meshes interpolate their normals and
+/// light every pixel.
+///
+/// Back faces are culled for every lit draw, so a pixel always sees the front of its face.
+inline constexpr const char* kLitCommon = R"(uniform vec3 uAmbient;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightColor[8];
+// Ambient and the directional lights on a surface of unit normal n.
+vec3 AmbientAndDirectional(vec3 n) {
+  vec3 light = uAmbient;
+  for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i) {
+    light += uLightColor[i].rgb * max(dot(n, -uLightPosition[i].xyz), 0.0);
+  }
+  return light;
+}
+)";
+
 inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,28 +47,40 @@ uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
+#ifdef FLAT_FACES
+flat out vec3 vNormal;
+flat out vec3 vLight;
+#else
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+#ifdef FLAT_FACES
+  vNormal = normalize(mat3(uNormalMatrix) * aNormal);
+  vLight = AmbientAndDirectional(vNormal);
+#else
   vNormal = mat3(uNormalMatrix) * aNormal;
+#endif
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(in vec3 vWorld;
+#ifdef FLAT_FACES
+flat in vec3 vNormal;
+flat in vec3 vLight;
+#else
 in vec3 vNormal;
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform float uAlphaCutoff;
 #endif
 uniform vec4 uColor;
-uniform vec3 uAmbient;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightColor[8];
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -57,12 +91,13 @@ void main() {
 #else
   vec4 base = uColor;
 #endif
+#ifdef FLAT_FACES
+  vec3 n = vNormal;
+  vec3 light = vLight;
+#else
   vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 light = uAmbient;
-  for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i) {
-    light += uLightColor[i].rgb * max(dot(n, -uLightPosition[i].xyz), 0.0);
-  }
+  vec3 light = AmbientAndDirectional(n);
+#endif
   for (int i = DIRECTIONAL_LIGHTS; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
     vec3 d = uLightPosition[i].xyz - vWorld;
     float inverseDistance = inversesqrt(max(dot(d, d), 1e-8));

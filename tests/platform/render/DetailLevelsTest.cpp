@@ -37,19 +37,20 @@ TEST(DetailLevelsTest, EachSizeGetsTheCoarsestLevelThatKeepsItsOutlineWithinTheT
   EXPECT_EQ(DetailLevels::Choose(1e6f, -1), top) << "the finest level caps what any size gets";
 }
 
-// A ball whose size hovers at the boundary between two levels (16 and 24 segments at about 26
-// pixels) as a walking camera bobs: once up, it stays up until it is clearly smaller.
+// A ball whose size hovers at the boundary between two levels (16 and 24 segments at about 52
+// tolerances of radius) as a walking camera bobs: once up, it stays up until it is clearly
+// smaller. Radii are in tolerances: the boundaries scale with it.
 TEST(DetailLevelsTest, ASizeHoveringAtABoundaryKeepsItsLevel) {
   struct Step {
     float radius;
     int segments;
   };
-  const Step kSteps[] = {{25.5f, 16}, {26.5f, 24}, {25.5f, 24}, {26.5f, 24}, {22.0f, 24},
-                         {18.0f, 16}, {20.0f, 16}, {26.5f, 24}, {200.0f, 48}, {150.0f, 48}};
+  const Step kSteps[] = {{51.0f, 16}, {53.0f, 24}, {51.0f, 24}, {53.0f, 24}, {44.0f, 24},
+                         {36.0f, 16}, {40.0f, 16}, {53.0f, 24}, {400.0f, 48}, {300.0f, 48}};
   int level = -1;
   for (const Step& step : kSteps) {
-    level = DetailLevels::Choose(step.radius, level);
-    EXPECT_EQ(Segments(level), step.segments) << "at " << step.radius << " pixels";
+    level = DetailLevels::Choose(step.radius * DetailLevels::kTolerancePixels, level);
+    EXPECT_EQ(Segments(level), step.segments) << "at " << step.radius << " tolerances";
   }
 }
 
@@ -58,10 +59,11 @@ TEST(DetailLevelsTest, EachRendererRemembersItsOwnLevel) {
   auto& grown = world.CreateObject("Grown").AddComponent<platform::MeshRenderer>(platform::PrimitiveType::Sphere);
   auto& fresh = world.CreateObject("Fresh").AddComponent<platform::MeshRenderer>(platform::PrimitiveType::Sphere);
   DetailLevels levels;
-  EXPECT_EQ(Segments(levels.LevelFor(grown, 30.0f)), 24);
+  const float tolerance = DetailLevels::kTolerancePixels;
+  EXPECT_EQ(Segments(levels.LevelFor(grown, 60.0f * tolerance)), 24);
   levels.EndFrame();
-  EXPECT_EQ(Segments(levels.LevelFor(grown, 25.0f)), 24) << "kept from the frame before";
-  EXPECT_EQ(Segments(levels.LevelFor(fresh, 25.0f)), 16) << "another renderer of that size has no history";
+  EXPECT_EQ(Segments(levels.LevelFor(grown, 50.0f * tolerance)), 24) << "kept from the frame before";
+  EXPECT_EQ(Segments(levels.LevelFor(fresh, 50.0f * tolerance)), 16) << "another renderer of that size has no history";
 }
 
 }  // namespace

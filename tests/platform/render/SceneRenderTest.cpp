@@ -17,6 +17,7 @@
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/TextMesh.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/RenderPhase.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -136,6 +137,36 @@ const LightMix kLightMixes[] = {
 INSTANTIATE_TEST_SUITE_P(Mixes, LightMixTest, ::testing::ValuesIn(kLightMixes), [](const auto& info) {
   return std::to_string(info.param.suns) + "Suns" + std::to_string(info.param.lamps) + "Lamps";
 });
+
+// A mesh of flat faces is lit once a vertex for what is the same all over a face (its normal,
+// ambient and suns) and per pixel only for its lamps. A box, stretched and turned, under a
+// sun and a lamp, drawn as the primitive and as the same box with one normal of its hidden
+// back face nudged (so it is lit as a round mesh, every pixel on its own), looks the same.
+TEST_F(SceneRenderTest, AFlatFacedMeshIsLitAsARoundOneWouldBe) {
+  Sun({30, 20, 0});
+  auto& lamp = world().CreateObject("Lamp");
+  lamp.GetTransform().SetPosition({1.0f, 1.0f, 3.0f});
+  auto& light = lamp.AddComponent<platform::Light>();
+  light.SetType(platform::LightType::Point);
+  light.SetRange(6.0f);
+  MeshRenderer& box = Mesh(PrimitiveType::Cube, {0, 0, 5}, {0.8f, 0.6f, 0.4f, 1});
+  box.GetTransform().SetEulerAngles({20, 30, 0});
+  box.GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
+  const Picture flat = Render();
+
+  auto nudged = std::make_shared<platform::Mesh>(platform::render::MakePrimitive(PrimitiveType::Cube, 4));
+  nudged->normals[4] = platform::math::Normalized(Vec3(1e-4f, 0, 1));  // a corner of the +z face, turned away
+  box.SetMesh("nudged", nudged);
+  const Picture round = Render();
+
+  int lit = 0, worst = 0;
+  for (size_t i = 0; i < flat.rgba.size(); ++i) {
+    worst = std::max(worst, std::abs(static_cast<int>(flat.rgba[i]) - static_cast<int>(round.rgba[i])));
+    lit += i % 4 == 0 && flat.rgba[i] > 0 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 20000) << "the box fills a good part of the view";
+  EXPECT_LE(worst, 1);
+}
 
 // Meshes outside the view are left out, judged by the sphere around the whole mesh: a wide
 // floor whose centre lies far off to the side still shows its near edge.
