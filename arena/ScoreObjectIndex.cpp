@@ -23,10 +23,6 @@ constexpr float kObjectsPerCell = 2.0f;
 /// Room in each cell for objects that roll in after the grid was built.
 constexpr uint32_t kCellRoom = 1;
 
-bool Better(float d2, uint32_t order, float bestD2, uint32_t bestOrder) {
-  return d2 < bestD2 || (d2 == bestD2 && order < bestOrder);
-}
-
 }  // namespace
 
 platform::GameObject* FindNearestScoreObjectByScan(const platform::World& world, const platform::Vec3& from,
@@ -45,8 +41,8 @@ platform::GameObject* FindNearestScoreObjectByScan(const platform::World& world,
   return closest;
 }
 
-void ScoreObjectIndex::Grid::Build(std::vector<Entry>& items, size_t orders) {
-  placeOf.assign(orders, kNone);
+void ScoreObjectIndex::Grid::Build(const std::vector<Entry>& items) {
+  built = items.size();
   if (items.empty()) {
     nx = nz = 1;
     Sort(items);
@@ -91,7 +87,7 @@ size_t ScoreObjectIndex::Grid::CellOf(const platform::Vec3& p) const {
 
 void ScoreObjectIndex::Grid::Sort(const std::vector<Entry>& items) {
   // Counting sort by cell, leaving room for objects that roll in later; the order within a
-  // cell does not matter (ties are settled by order).
+  // cell does not matter (ties are settled by the tag list's order).
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(nz);
   cellCount.assign(cells, 0);
   for (const Entry& e : items) ++cellCount[CellOf(e.position)];
@@ -99,53 +95,92 @@ void ScoreObjectIndex::Grid::Sort(const std::vector<Entry>& items) {
   for (size_t c = 0; c < cells; ++c) cellStart[c + 1] = cellStart[c] + cellCount[c] + kCellRoom;
   entries.assign(cellStart[cells], Entry{});
   std::fill(cellCount.begin(), cellCount.end(), 0);
+  std::fill(placeOf.begin(), placeOf.end(), kNone);
+  spare.clear();
   for (const Entry& e : items) {
     const size_t c = CellOf(e.position);
     const uint32_t at = cellStart[c] + cellCount[c]++;
     entries[at] = e;
-    placeOf[e.order] = at;
+    placeOf[e.member] = at;
+  }
+  live = items.size();
+}
+
+void ScoreObjectIndex::Grid::Insert(const Entry& entry) {
+  ++live;
+  const size_t c = CellOf(entry.position);
+  if (cellStart[c] + cellCount[c] == cellStart[c + 1]) {
+    placeOf[entry.member] = kSpare | static_cast<uint32_t>(spare.size());
+    spare.push_back(entry);
+    return;
+  }
+  const uint32_t at = cellStart[c] + cellCount[c]++;
+  entries[at] = entry;
+  placeOf[entry.member] = at;
+}
+
+void ScoreObjectIndex::Grid::Remove(uint32_t member) {
+  const uint32_t at = placeOf[member];
+  if (at == kNone) return;
+  placeOf[member] = kNone;
+  --live;
+  if (at & kSpare) {
+    const uint32_t i = at & ~kSpare;
+    if (i + 1 != spare.size()) {
+      spare[i] = spare.back();
+      placeOf[spare[i].member] = kSpare | i;
+    }
+    spare.pop_back();
+    return;
+  }
+  const size_t c = CellOf(entries[at].position);
+  const uint32_t last = cellStart[c] + --cellCount[c];
+  if (last != at) {
+    entries[at] = entries[last];
+    placeOf[entries[at].member] = at;
   }
 }
 
-bool ScoreObjectIndex::Grid::Move(uint32_t at, const platform::Vec3& p) {
-  const size_t from = CellOf(entries[at].position);
-  const size_t to = CellOf(p);
-  if (from == to) {
-    entries[at].position = p;
-    return true;
-  }
-  if (cellStart[to] + cellCount[to] == cellStart[to + 1]) return false;
-  Entry moved = entries[at];
-  moved.position = p;
-  const uint32_t last = cellStart[from] + --cellCount[from];
-  entries[at] = entries[last];
-  placeOf[entries[at].order] = at;
-  const uint32_t into = cellStart[to] + cellCount[to]++;
-  entries[into] = moved;
-  placeOf[moved.order] = into;
-  return true;
+ScoreObjectIndex::Entry* ScoreObjectIndex::Grid::Find(uint32_t member) {
+  const uint32_t at = placeOf[member];
+  if (at == kNone) return nullptr;
+  return (at & kSpare) ? &spare[at & ~kSpare] : &entries[at];
 }
 
 std::vector<ScoreObjectIndex::Entry> ScoreObjectIndex::Grid::Live() const {
-  std::vector<Entry> live;
+  std::vector<Entry> items(spare);
+  items.reserve(live);
   for (size_t c = 0; c + 1 < cellStart.size(); ++c) {
-    live.insert(live.end(), entries.begin() + cellStart[c], entries.begin() + cellStart[c] + cellCount[c]);
+    items.insert(items.end(), entries.begin() + cellStart[c], entries.begin() + cellStart[c] + cellCount[c]);
   }
-  return live;
+  return items;
 }
 
-void ScoreObjectIndex::Grid::ScanCell(int ix, int iz, const platform::Vec3& from, int maxLevel, Best& best) const {
+void ScoreObjectIndex::Grid::ScanCell(int ix, int iz, const platform::Vec3& from, int maxLevel,
+                                     const std::vector<Member>& members, Best& best) const {
   const size_t c = static_cast<size_t>(iz) * static_cast<size_t>(nx) + static_cast<size_t>(ix);
   for (uint32_t i = cellStart[c], end = cellStart[c] + cellCount[c]; i < end; ++i) {
     const Entry& e = entries[i];
     if (e.level > maxLevel) continue;
-    const float d2 = platform::math::SqrLength(e.position - from);
-    if (Better(d2, e.order, best.distance2, best.order)) best = {d2, e.order};
+    Consider(e, platform::math::SqrLength(e.position - from), members, best);
   }
 }
 
-void ScoreObjectIndex::Grid::Search(const platform::Vec3& from, int maxLevel, Best& best) const {
-  if (entries.empty()) return;
+void ScoreObjectIndex::Grid::Consider(const Entry& e, float d2, const std::vector<Member>& members, Best& best) {
+  if (d2 < best.distance2) {
+    best = {d2, e.member};
+  } else if (d2 == best.distance2 && best.member != kNone &&
+             members[e.member].object->TagOrder() < members[best.member].object->TagOrder()) {
+    best.member = e.member;  // the same distance: the scan keeps the first it meets
+  }
+}
+
+void ScoreObjectIndex::Grid::Search(const platform::Vec3& from, int maxLevel, const std::vector<Member>& members,
+                                    Best& best) const {
+  if (live == 0) return;
+  for (const Entry& e : spare) {
+    if (e.level <= maxLevel) Consider(e, platform::math::SqrLength(e.position - from), members, best);
+  }
   const auto clampCell = [](float v, int count) {
     if (!(v > 0.0f)) return 0;  // also NaN
     return v >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(v);
@@ -172,101 +207,225 @@ void ScoreObjectIndex::Grid::Search(const platform::Vec3& from, int maxLevel, Be
     const int x0 = cx - r, x1 = cx + r, z0 = cz - r, z1 = cz + r;
     for (int iz = std::max(z0, 0); iz <= std::min(z1, nz - 1); ++iz) {
       if (iz == z0 || iz == z1) {
-        for (int ix = std::max(x0, 0); ix <= std::min(x1, nx - 1); ++ix) ScanCell(ix, iz, from, maxLevel, best);
+        for (int ix = std::max(x0, 0); ix <= std::min(x1, nx - 1); ++ix) ScanCell(ix, iz, from, maxLevel, members, best);
       } else {
-        if (x0 >= 0) ScanCell(x0, iz, from, maxLevel, best);
-        if (x1 < nx && x1 != x0) ScanCell(x1, iz, from, maxLevel, best);
+        if (x0 >= 0) ScanCell(x0, iz, from, maxLevel, members, best);
+        if (x1 < nx && x1 != x0) ScanCell(x1, iz, from, maxLevel, members, best);
       }
     }
   }
 }
 
-void ScoreObjectIndex::RebuildIfStale() {
-  const platform::Time& time = m_world->GetTime();
-  const size_t tagCount = m_world->TagCount(arena::kTagScoreObject);
-  if (m_valid && m_builtFrame == time.FrameCount() && m_builtFixedTime == time.FixedTime() &&
-      m_builtTagCount == tagCount) {
-    return;
-  }
-  const std::vector<platform::GameObject*> objects = m_world->FindGameObjectsWithTag(arena::kTagScoreObject);
-  if (!(m_valid && m_builtTagCount == tagCount && Update(objects))) Rebuild(objects);
-  m_valid = true;
-  m_builtFrame = time.FrameCount();
-  m_builtFixedTime = time.FixedTime();
-  m_builtTagCount = tagCount;
-  m_seenEpoch = m_world->TransformEpoch();
+ScoreObjectIndex::~ScoreObjectIndex() { Invalidate(); }
+
+platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, int maxLevel) {
+  if (maxLevel < 0) return nullptr;
+  CatchUp();
+  Best best{kInf, kNone};
+  m_grid.Search(from, maxLevel, m_members, best);
+  return best.member == kNone ? nullptr : m_members[best.member].object.Get();
 }
 
-void ScoreObjectIndex::Rebuild(const std::vector<platform::GameObject*>& objects) {
+void ScoreObjectIndex::Invalidate() {
+  DropAll();
+  if (m_reader != kNoReader) m_world->CloseMoveReader(m_reader);
+  m_reader = kNoReader;
+  m_valid = false;
+}
+
+void ScoreObjectIndex::Refresh(platform::GameObject& object) { Later(object); }
+
+void ScoreObjectIndex::Later(platform::GameObject& object) {
+  if (m_valid) m_later.emplace_back(&object);
+}
+
+void ScoreObjectIndex::CatchUp() {
+  if (!m_valid) {
+    Rebuild();
+    return;
+  }
+  if (!m_later.empty()) {
+    const std::vector<platform::Ref<platform::GameObject>> later = std::move(m_later);
+    m_later.clear();
+    for (const platform::Ref<platform::GameObject>& ref : later) {
+      if (platform::GameObject* object = ref.Get()) Look(*object);
+    }
+  }
+  TakeMoves();
+  if (m_grid.spare.size() <= kMaxSpare) return;
+  // Cells fill up: everything is placed again, the cells laid out afresh when the number of
+  // objects is far from the one they were laid out for.
+  const std::vector<Entry> items = m_grid.Live();
+  if (items.size() > 2 * m_grid.built + 16 || 4 * items.size() + 16 < m_grid.built) {
+    m_grid.Build(items);
+  } else {
+    m_grid.Sort(items);
+  }
+}
+
+void ScoreObjectIndex::Rebuild() {
+  DropAll();
+  const std::vector<platform::GameObject*> objects = m_world->FindGameObjectsWithTag(arena::kTagScoreObject);
   std::vector<Entry> items;
   items.reserve(objects.size());
-  m_listed.clear();
-  m_listed.reserve(objects.size());
-  // Objects that left keep no entry for long: a version is never reused, so an address taken
-  // by a new object reads its components afresh.
-  if (m_scores.size() > 2 * objects.size() + 64) m_scores.clear();
+  m_members.reserve(objects.size());
+  m_memberOf.reserve(objects.size());
   for (platform::GameObject* object : objects) {
-    const uint32_t place = static_cast<uint32_t>(m_listed.size());
-    m_listed.push_back({object, object->ComponentsVersion()});
-    const objScore* score = ScoreOf(*object);
+    const uint32_t member = AddMember(*object);
+    const objScore* score = object->GetComponent<objScore>();
     if (!score) continue;
     const platform::Vec3 p = object->GetTransform().Position();
     // The scan never picks an object at an infinite or undefined distance; neither do we.
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
     // Negative levels are below every creature's level 0: level 0 for the search.
-    items.push_back({p, place, std::max(score->objLevel, 0)});
+    items.push_back({p, member, std::max(score->objLevel, 0)});
   }
-  m_grid.Build(items, m_listed.size());
+  m_grid.Build(items);
+  if (m_reader == kNoReader) m_reader = m_world->OpenMoveReader();
+  m_world->ClearMovedTransforms(m_reader);
+  m_valid = true;
   ++m_builds;
 }
 
-bool ScoreObjectIndex::Update(const std::vector<platform::GameObject*>& objects) {
-  if (objects.size() != m_listed.size()) return false;
-  bool resort = false;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    // Moves of earlier objects in the grid are harmless when a later one turns out to differ:
-    // the grid is then built again.
-    if (objects[i] != m_listed[i].object || objects[i]->ComponentsVersion() != m_listed[i].componentsVersion) {
-      return false;
-    }
-    const platform::Transform& t = objects[i]->GetTransform();
-    if (!t.ChangedAfter(m_seenEpoch)) continue;
-    const uint32_t at = m_grid.placeOf[i];
-    const platform::Vec3 p = t.Position();
-    const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    if (at == kNone) {
-      // Left out of the grid (no score object, or nowhere): only a score object that is
-      // somewhere again needs the grid built again.
-      if (finite && ScoreOf(*objects[i])) return false;
-      continue;
-    }
-    if (!finite) return false;
-    if (resort) {
-      m_grid.entries[at].position = p;
-    } else if (!m_grid.Move(at, p)) {
-      // A full cell: everything is placed again once the positions are all new.
-      m_grid.entries[at].position = p;
-      resort = true;
+void ScoreObjectIndex::TakeMoves() {
+  const std::span<platform::Transform* const> moved = m_world->MovedTransforms(m_reader);
+  if (moved.empty()) return;
+  for (const platform::Transform* written : moved) {
+    if (!written) continue;
+    // A write moves everything below it; only where something is watched can a member be.
+    m_walk.assign(1, written);
+    while (!m_walk.empty()) {
+      const platform::Transform* t = m_walk.back();
+      m_walk.pop_back();
+      if (const uint32_t member = MemberOf(t->GetGameObject()); member != kNone) Place(member, false);
+      for (const platform::Transform* child : t->Children()) {
+        if (child->IsWatched()) m_walk.push_back(child);
+      }
     }
   }
-  if (resort) m_grid.Sort(m_grid.Live());
-  return true;
+  m_world->ClearMovedTransforms(m_reader);
 }
 
-const objScore* ScoreObjectIndex::ScoreOf(const platform::GameObject& object) {
-  KnownScore& known = m_scores[&object];
-  if (known.componentsVersion != object.ComponentsVersion()) {
-    known = {object.ComponentsVersion(), object.GetComponent<objScore>()};
+void ScoreObjectIndex::Look(platform::GameObject& object) {
+  uint32_t member = MemberOf(object);
+  if (!object.ActiveInHierarchy() || !object.CompareTag(arena::kTagScoreObject)) {
+    if (member != kNone) DropMember(member);
+    return;
   }
-  return known.score;
+  if (member == kNone) member = AddMember(object);
+  Place(member, true);
 }
 
-platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, int maxLevel) {
-  if (maxLevel < 0) return nullptr;
-  RebuildIfStale();
-  Best best{kInf, kNone};
-  m_grid.Search(from, maxLevel, best);
-  return best.order == kNone ? nullptr : m_listed[best.order].object;
+void ScoreObjectIndex::Place(uint32_t member, bool levelToo) {
+  const platform::Vec3 p = m_members[member].transform->Position();
+  const bool somewhere = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  Entry* entry = m_grid.Find(member);
+  int level = 0;
+  if (levelToo || !entry) {
+    const objScore* score = m_members[member].object->GetComponent<objScore>();
+    if (!score || !somewhere) {
+      m_grid.Remove(member);
+      return;
+    }
+    level = std::max(score->objLevel, 0);
+  } else {
+    if (!somewhere) {
+      m_grid.Remove(member);
+      return;
+    }
+    level = entry->level;
+  }
+  if (entry && !(m_grid.placeOf[member] & kSpare) && m_grid.CellOf(entry->position) == m_grid.CellOf(p)) {
+    entry->position = p;
+    entry->level = level;
+    return;
+  }
+  m_grid.Remove(member);
+  m_grid.Insert({p, member, level});
+}
+
+uint32_t ScoreObjectIndex::MemberOf(const platform::GameObject& object) {
+  const auto it = m_memberOf.find(&object);
+  if (it == m_memberOf.end()) return kNone;
+  const uint32_t member = it->second;
+  if (m_members[member].object.Get() == &object) return member;
+  // An object that went without a word (destroyed while being built): another one lives here.
+  m_grid.Remove(member);
+  m_members[member] = {};
+  m_freeMembers.push_back(member);
+  m_memberOf.erase(it);
+  return kNone;
+}
+
+uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
+  uint32_t member;
+  if (!m_freeMembers.empty()) {
+    member = m_freeMembers.back();
+    m_freeMembers.pop_back();
+  } else {
+    member = static_cast<uint32_t>(m_members.size());
+    m_members.emplace_back();
+    m_grid.placeOf.push_back(kNone);
+  }
+  m_members[member] = {&object, &object.GetTransform()};
+  m_grid.placeOf[member] = kNone;
+  m_members[member].transform->Watch();
+  m_memberOf[&object] = member;
+  return member;
+}
+
+void ScoreObjectIndex::DropMember(uint32_t member) {
+  m_grid.Remove(member);
+  Member& m = m_members[member];
+  if (platform::GameObject* object = m.object.Get()) {
+    m.transform->Unwatch();
+    m_memberOf.erase(object);
+  }
+  m = {};
+  m_freeMembers.push_back(member);
+}
+
+void ScoreObjectIndex::DropAll() {
+  for (Member& m : m_members) {
+    if (m.object.Get()) m.transform->Unwatch();
+  }
+  m_members.clear();
+  m_freeMembers.clear();
+  m_memberOf.clear();
+  m_later.clear();
+  m_grid = Grid{};
+}
+
+void ScoreObjectIndex::OnPhase(platform::FramePhase phase) {
+  // Nobody asked for a while: the lists of what to look at do not grow without end.
+  if (phase != platform::FramePhase::EndOfFrame || !m_valid) return;
+  if (m_later.size() > kCatchUpAt || m_world->MovedTransforms(m_reader).size() > kCatchUpAt) CatchUp();
+}
+
+void ScoreObjectIndex::OnObjectDeactivated(platform::GameObject& object) {
+  if (!m_valid) return;
+  if (const uint32_t member = MemberOf(object); member != kNone) DropMember(member);
+}
+
+void ScoreObjectIndex::OnObjectActivated(platform::GameObject& object) {
+  if (object.CompareTag(arena::kTagScoreObject)) Later(object);
+}
+
+void ScoreObjectIndex::OnTagChanged(platform::GameObject& object, const std::string& oldTag) {
+  if (!m_valid) return;
+  if (oldTag == arena::kTagScoreObject) {
+    if (const uint32_t member = MemberOf(object); member != kNone) DropMember(member);
+  }
+  if (object.CompareTag(arena::kTagScoreObject)) Later(object);
+}
+
+void ScoreObjectIndex::OnComponentAttached(platform::Component& component) {
+  platform::GameObject& object = component.GetGameObject();
+  if (m_valid && object.CompareTag(arena::kTagScoreObject) && dynamic_cast<objScore*>(&component)) Later(object);
+}
+
+void ScoreObjectIndex::OnComponentDestroyed(platform::Component& component) {
+  OnComponentAttached(component);
 }
 
 }  // namespace game

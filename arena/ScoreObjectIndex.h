@@ -5,60 +5,86 @@
 // The answer is exactly the one of the plain scan (FindNearestScoreObjectByScan): over the
 // active objects tagged "obj" that carry an objScore, in the order the World's tag lookup
 // lists them, the first one with the smallest squared distance. The index keeps one uniform
-// grid (x-z) of all of them, each entry with its level, built from that same list, and
-// searches it ring by ring outwards, skipping levels above the asker and breaking ties by the
-// scan order.
+// grid (x-z) of all of them, each entry with its level, and searches it ring by ring
+// outwards, skipping levels above the asker and breaking ties by the tag list's order.
 //
-// The grid is brought up to date lazily, at most once per physics step: score objects move
-// only in the physics simulation and in routines, never while behaviours run their
-// physics-step hooks, where the enemies ask. When the list of active tagged objects is the
-// one the grid was built from (same objects, same order, same components), only the entries
-// of objects whose Transforms were written since are moved; otherwise it is built again.
-// Code that changes a score object's level calls Invalidate(), as does code that changes its
-// tag; so does an object leaving the hierarchy or a scene unload.
+// The grid is built once and then kept up to date by what changes, so that a step costs in
+// proportion to what happened in it, not to the objects there are:
+//  - moves: the index watches the Transforms of the objects it holds and reads the World's
+//    list of watched Transforms written since its last look (a move of a parent is a move of
+//    what lies below it);
+//  - an object tagged "obj" or no longer, made active or inactive, given or losing an
+//    objScore: the World tells its services, and the index looks at that object again (an
+//    eaten score object leaves the grid, one that comes back goes in again).
+// Code that changes a score object's level, or asks for its objScore to be destroyed (the scan
+// no longer sees it from then on), calls Refresh() on it. Everything is looked at again before
+// the next answer, never in between: what the answer sees is the World as it is.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 #include "platform/core/WorldService.h"
 
 namespace platform {
 class GameObject;
+class Transform;
 class World;
 }  // namespace platform
 
 namespace game {
 
-class objScore;
-
 class ScoreObjectIndex final : public platform::WorldService {
  public:
   explicit ScoreObjectIndex(platform::World& world) : m_world(&world) {}
+  ~ScoreObjectIndex() override;
+  ScoreObjectIndex(const ScoreObjectIndex&) = delete;
+  ScoreObjectIndex& operator=(const ScoreObjectIndex&) = delete;
 
   /// Nearest score object of level <= maxLevel to `from` (squared 3D distance), or null.
   platform::GameObject* FindNearest(const platform::Vec3& from, int maxLevel);
   /// Forget the grid; the next question builds it again.
-  void Invalidate() { m_valid = false; }
+  void Invalidate();
+  /// Look at this object again before the next answer (its level changed, or its objScore is
+  /// to be destroyed).
+  void Refresh(platform::GameObject& object);
 
-  /// How many times the grid was built from scratch (benchmarks and tests watch the lazy
-  /// rebuild; bringing moved entries up to date does not count).
+  /// How many times the grid was built from scratch (benchmarks and tests watch that changes
+  /// are taken one by one; keeping the grid up to date does not count).
   uint64_t BuildCount() const { return m_builds; }
 
-  void OnObjectDeactivated(platform::GameObject&) override { m_valid = false; }
-  void OnSceneUnloaded() override { m_valid = false; }
+  void OnPhase(platform::FramePhase phase) override;
+  void OnObjectDeactivated(platform::GameObject& object) override;
+  void OnObjectActivated(platform::GameObject& object) override;
+  void OnTagChanged(platform::GameObject& object, const std::string& oldTag) override;
+  void OnComponentAttached(platform::Component& component) override;
+  void OnComponentDestroyed(platform::Component& component) override;
+  void OnSceneUnloaded() override { Invalidate(); }
 
  private:
-  /// Small, so that a question reads little memory: the object is found by its order.
+  static constexpr uint32_t kNone = ~uint32_t{0};
+  static constexpr uint32_t kSpare = 1u << 31;  // placeOf: an index into Grid::spare
+  /// Entries kept outside the cells before everything is placed again.
+  static constexpr size_t kMaxSpare = 16;
+  static constexpr size_t kNoReader = ~size_t{0};
+  static constexpr size_t kCatchUpAt = 4096;
+  /// Small, so that a question reads little memory.
   struct Entry {
     platform::Vec3 position;
-    uint32_t order = 0;  // place in the tag list: the scan's tie-break
+    uint32_t member = 0;  // which object, in m_members
     int level = 0;
+  };
+  /// An active object tagged "obj": its Transform is watched while it is one.
+  struct Member {
+    platform::Ref<platform::GameObject> object;
+    platform::Transform* transform = nullptr;
   };
   struct Best {
     float distance2;
-    uint32_t order;
+    uint32_t member;
   };
   struct Grid {
     float minX = 0.0f, minZ = 0.0f, cell = 1.0f;
@@ -66,47 +92,51 @@ class ScoreObjectIndex final : public platform::WorldService {
     std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into entries: each cell's room
     std::vector<uint32_t> cellCount;  // nx * nz: the entries each cell holds, from its start
     std::vector<Entry> entries;       // by cell, with room for a few more in each
-    std::vector<uint32_t> placeOf;    // by order: the entry's index in `entries`, or kNone
+    std::vector<Entry> spare;         // entries whose cell was full: every search reads them
+    std::vector<uint32_t> placeOf;    // by member: its index in `entries`, kSpare | its index in
+                                      // `spare`, or kNone
+    size_t live = 0;                  // entries held
+    size_t built = 0;                 // entries held when the cells were last laid out
 
-    void Build(std::vector<Entry>& items, size_t orders);
+    void Build(const std::vector<Entry>& items);
     void Sort(const std::vector<Entry>& items);
     size_t CellOf(const platform::Vec3& p) const;
-    /// Puts the entry at `at` where `p` is; false when its new cell has no room left.
-    bool Move(uint32_t at, const platform::Vec3& p);
+    /// Puts a new entry in its cell, or with the spare ones when the cell is full.
+    void Insert(const Entry& entry);
+    void Remove(uint32_t member);
+    Entry* Find(uint32_t member);
     std::vector<Entry> Live() const;
-    void Search(const platform::Vec3& from, int maxLevel, Best& best) const;
-    void ScanCell(int ix, int iz, const platform::Vec3& from, int maxLevel, Best& best) const;
+    void Search(const platform::Vec3& from, int maxLevel, const std::vector<Member>& members, Best& best) const;
+    void ScanCell(int ix, int iz, const platform::Vec3& from, int maxLevel, const std::vector<Member>& members,
+                  Best& best) const;
+    static void Consider(const Entry& e, float d2, const std::vector<Member>& members, Best& best);
   };
-  /// One active tagged object as the last build or update saw it, in tag-list order.
-  struct Listed {
-    platform::GameObject* object = nullptr;
-    uint64_t componentsVersion = 0;
-  };
-  static constexpr uint32_t kNone = ~uint32_t{0};
 
-  void RebuildIfStale();
-  void Rebuild(const std::vector<platform::GameObject*>& objects);
-  /// Moves the entries of objects written since the last look; false when the list of objects
-  /// is not the one the grid holds (it must be built again).
-  bool Update(const std::vector<platform::GameObject*>& objects);
-  /// The object's objScore, looked up again only when its component list changes (a lookup
-  /// by type is the dearest part of a rebuild).
-  const objScore* ScoreOf(const platform::GameObject& object);
+  /// Brings the grid up to date (or builds it) before an answer.
+  void CatchUp();
+  void Rebuild();
+  void TakeMoves();
+  /// Looks at the object afresh: in the grid when active, tagged "obj", with an objScore and
+  /// somewhere; out of it otherwise.
+  void Look(platform::GameObject& object);
+  /// Puts a member's entry where its object is now (with its level when `levelToo`).
+  void Place(uint32_t member, bool levelToo);
+  uint32_t MemberOf(const platform::GameObject& object);
+  uint32_t AddMember(platform::GameObject& object);
+  void DropMember(uint32_t member);
+  void DropAll();
+  void Later(platform::GameObject& object);
 
   platform::World* m_world;
   Grid m_grid;
-  std::vector<Listed> m_listed;
-  uint64_t m_seenEpoch = 0;  // the World's transform epoch when the grid was last brought up to date
+  std::vector<Member> m_members;
+  std::vector<uint32_t> m_freeMembers;
+  std::unordered_map<const platform::GameObject*, uint32_t> m_memberOf;
+  std::vector<platform::Ref<platform::GameObject>> m_later;  // to look at before the next answer
+  std::vector<const platform::Transform*> m_walk;
+  size_t m_reader = kNoReader;  // the index's reader of the World's moved Transforms
   bool m_valid = false;
-  int64_t m_builtFrame = -1;
-  double m_builtFixedTime = -1.0;
-  size_t m_builtTagCount = 0;
   uint64_t m_builds = 0;
-  struct KnownScore {
-    uint64_t componentsVersion = 0;
-    const objScore* score = nullptr;
-  };
-  std::unordered_map<const platform::GameObject*, KnownScore> m_scores;
 };
 
 /// The plain scan the index must agree with: the first object tagged "obj" (active, with an

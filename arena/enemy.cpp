@@ -132,7 +132,6 @@ void enemy::SwallowScoreObject(platform::Collider& other) {
   // No longer solid: it sinks through the ground into this enemy's mouth below.
   other.SetTrigger(true);
   object.SetTag(arena::kTagUntagged);
-  GetWorld().Service<ScoreObjectIndex>().Invalidate();
   objToGet = nullptr;
   standByDO = true;
   platform::StartRoutine(*this, StandBy());

@@ -1,7 +1,6 @@
 #include "arena/objScore.h"
 
 #include "arena/ArenaCommon.h"
-#include "arena/ScoreObjectIndex.h"
 #include "arena/enemy.h"
 #include "arena/playerControl.h"
 #include "platform/core/GameObject.h"
@@ -14,7 +13,6 @@ namespace game {
 
 void objScore::Start() {
   GetGameObject().SetTag(arena::kTagScoreObject);
-  GetWorld().Service<ScoreObjectIndex>().Invalidate();
   if (auto* body = GetGameObject().GetComponent<platform::Rigidbody>()) body->SetMass(10.0f * static_cast<float>(objLevel));
   pos = GetTransform().Position();
   rot = GetTransform().EulerAngles();
@@ -37,7 +35,6 @@ void objScore::OnTriggerEnter(platform::Collider& other) {
     creature->scoreAdd();
   }
   GetGameObject().SetTag(arena::kTagUntagged);
-  GetWorld().Service<ScoreObjectIndex>().Invalidate();
   // Switching the collider off ends its pairs at once: no second mouth can take it this step.
   if (auto* collider = GetGameObject().GetComponent<platform::Collider>()) collider->SetEnabled(false);
   platform::StartRoutine(*this, Respawn());
@@ -56,7 +53,6 @@ platform::Routine objScore::Respawn() {
   GetTransform().SetPosition(pos + platform::Vec3(0.0f, 1.0f, 0.0f));
   GetTransform().SetEulerAngles(rot);
   GetGameObject().SetTag(arena::kTagScoreObject);
-  GetWorld().Service<ScoreObjectIndex>().Invalidate();
   if (auto* collider = GetGameObject().GetComponent<platform::Collider>()) {
     collider->SetEnabled(true);
     collider->SetTrigger(false);

@@ -17,14 +17,15 @@
 //
 // NearestChoice: 1,000 enemies choose among 10,000 score objects, through the grid index and
 // by the brute force a user would write: the objects' positions, levels and pointers gathered
-// into flat arrays, then every enemy scans them all. A round is one physics step: 2% of the
-// objects move (rolling up to a unit, some across cells), then the index is brought up to
-// date and asked 1,000 times, and the flat arrays are
-// gathered and scanned 1,000 times; both timed in the same run. Counters: index_us, flat_us,
-// speedup = flat / index; rebuild_us, the index built from scratch and asked 1,000 times (a
-// step in which a score object was eaten or came back), and rebuild_speedup = flat / that.
-// The run stops with an error if any choice differs from the flat scan (every round) or from
-// the plain scan over the World (the first round, untimed).
+// into flat arrays, then every enemy scans them all. A round is two physics steps: in each, 2%
+// of the objects move (rolling up to a unit, some across cells), and in the second also ten
+// are eaten (no longer tagged) and ten eaten earlier come back; after each step the index is
+// brought up to date and asked 1,000 times, and the flat arrays are gathered and scanned
+// 1,000 times; both timed in the same run. Counters: index_us, flat_us and speedup = flat /
+// index for the steps where objects only moved; eaten_us and eaten_speedup for the steps with
+// eating; rebuild_us, the index thrown away, built from scratch and asked 1,000 times, and
+// rebuild_speedup = flat / that. The run stops with an error if any choice differs from the
+// flat scan (every step) or from the plain scan over the World (the first step, untimed).
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -201,6 +202,7 @@ BENCHMARK(ArenaHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 void NearestChoice(benchmark::State& state) {
   constexpr int kEnemies = 1000;
   constexpr int kObjects = 10000;
+  constexpr int kEatenPerStep = 10;
   constexpr float kHalf = 240.0f;  // the shipped density, scaled to 10,000 objects
   platform::World world;
   std::mt19937 rng(11);
@@ -225,25 +227,43 @@ void NearestChoice(benchmark::State& state) {
   std::uniform_real_distribution<float> nudge(-1.0f, 1.0f);
   std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
   std::vector<GameObject*> byIndex(kEnemies), byFlat(kEnemies), byRebuilt(kEnemies);
+  std::vector<GameObject*> eaten;
   struct Flat {
     std::vector<float> x, y, z;
     std::vector<int> level;
     std::vector<GameObject*> object;
   } flat;
-  double indexSeconds = 0.0, flatSeconds = 0.0, rebuildSeconds = 0.0;
-  int rounds = 0;
-  index.FindNearest(askers[0].at, 0);  // built once before the steps
-  for (auto _ : state) {
-    // The step: some objects roll a little way.
+  struct Timed {
+    double index = 0.0, flat = 0.0;
+    int rounds = 0;
+  } moved, eating;
+  double rebuildSeconds = 0.0;
+  int iterations = 0;
+  bool same = true;
+  // One step: some objects roll a little way (and in an eating step, some are eaten and some
+  // eaten before come back), then the index and the flat scan answer every enemy.
+  auto step = [&](Timed& timed, bool eat) {
     for (int i = 0; i < kObjects / 50; ++i) {
       platform::Transform& t = objects[pick(rng)]->GetTransform();
       t.SetPosition(t.Position() + Vec3(nudge(rng), 0.0f, nudge(rng)));
+    }
+    if (eat) {
+      for (int i = 0; i < kEatenPerStep && eaten.size() >= 2 * kEatenPerStep; ++i) {
+        eaten.front()->SetTag("obj");
+        eaten.erase(eaten.begin());
+      }
+      for (int i = 0; i < kEatenPerStep; ++i) {
+        GameObject* object = objects[pick(rng)];
+        if (!object->CompareTag("obj")) continue;
+        object->SetTag("Untagged");
+        eaten.push_back(object);
+      }
     }
     world.Step(0.02f);
 
     auto start = Clock::now();
     for (int i = 0; i < kEnemies; ++i) byIndex[i] = index.FindNearest(askers[i].at, askers[i].level);
-    indexSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    timed.index += std::chrono::duration<double>(Clock::now() - start).count();
 
     start = Clock::now();
     flat = {};
@@ -273,33 +293,41 @@ void NearestChoice(benchmark::State& state) {
       }
       byFlat[i] = choice;
     }
-    flatSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
-    start = Clock::now();
-    index.Invalidate();
-    for (int i = 0; i < kEnemies; ++i) byRebuilt[i] = index.FindNearest(askers[i].at, askers[i].level);
-    rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
-    bool same = byIndex == byFlat && byRebuilt == byFlat;
-    if (rounds == 0) {
+    timed.flat += std::chrono::duration<double>(Clock::now() - start).count();
+    ++timed.rounds;
+    same = same && byIndex == byFlat;
+    benchmark::DoNotOptimize(byIndex.data());
+    benchmark::DoNotOptimize(byFlat.data());
+  };
+  index.FindNearest(askers[0].at, 0);  // built once before the steps
+  for (auto _ : state) {
+    step(moved, false);
+    if (iterations == 0) {
       for (int i = 0; i < kEnemies && same; ++i) {
         same = byIndex[i] == game::FindNearestScoreObjectByScan(world, askers[i].at, askers[i].level);
       }
     }
+    step(eating, true);
+
+    const auto start = Clock::now();
+    index.Invalidate();
+    for (int i = 0; i < kEnemies; ++i) byRebuilt[i] = index.FindNearest(askers[i].at, askers[i].level);
+    rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    same = same && byRebuilt == byFlat;
     if (!same) {
       state.SkipWithError("the index and the scans chose differently");
       return;
     }
-    benchmark::DoNotOptimize(byIndex.data());
-    benchmark::DoNotOptimize(byFlat.data());
-    ++rounds;
+    ++iterations;
   }
-  state.counters["index_us"] = indexSeconds / rounds * 1e6;
-  state.counters["flat_us"] = flatSeconds / rounds * 1e6;
-  state.counters["speedup"] = flatSeconds / indexSeconds;
-  state.counters["rebuild_us"] = rebuildSeconds / rounds * 1e6;
-  state.counters["rebuild_speedup"] = flatSeconds / rebuildSeconds;
-  state.SetLabel("goal: speedup >= 30, identical choices");
+  state.counters["index_us"] = moved.index / moved.rounds * 1e6;
+  state.counters["flat_us"] = moved.flat / moved.rounds * 1e6;
+  state.counters["speedup"] = moved.flat / moved.index;
+  state.counters["eaten_us"] = eating.index / eating.rounds * 1e6;
+  state.counters["eaten_speedup"] = eating.flat / eating.index;
+  state.counters["rebuild_us"] = rebuildSeconds / iterations * 1e6;
+  state.counters["rebuild_speedup"] = moved.flat / moved.rounds / (rebuildSeconds / iterations);
+  state.SetLabel("goal: speedup >= 30 (eaten_speedup likewise), identical choices");
 }
 BENCHMARK(NearestChoice)->Unit(benchmark::kMillisecond)->Iterations(5);
 

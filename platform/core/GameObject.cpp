@@ -67,6 +67,11 @@ void GameObject::RefreshActiveInHierarchy() {
   m_activeInHierarchy = now;
   if (m_hooksDeferred) {
     // Still being built: only the flag changes; ActivateTree runs the hooks.
+    if (now) {
+      m_world->OnObjectActivated(*this);
+    } else {
+      m_world->OnObjectDeactivated(*this);
+    }
   } else if (now) {
     for (size_t i = 0; i < m_components.size(); ++i) {
       Component& c = *m_components[i];
@@ -78,6 +83,8 @@ void GameObject::RefreshActiveInHierarchy() {
       }
       if (!m_activeInHierarchy) return;  // a hook switched us off again
     }
+    m_world->OnObjectActivated(*this);
+    if (!m_activeInHierarchy) return;
   } else {
     for (size_t i = 0; i < m_components.size(); ++i) {
       Component& c = *m_components[i];

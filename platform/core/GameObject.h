@@ -28,6 +28,9 @@ class GameObject final : public Object {
   const std::string& Name() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
   const std::string& Tag() const { return m_tag; }
+  /// Its place among the objects with its tag: two objects of one tag compare in the order
+  /// World::FindGameObjectsWithTag lists them (the numbers change as others leave).
+  size_t TagOrder() const { return m_tagSlot; }
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return m_tag == tag; }
   /// Physics layer, 0..31. Values outside are clamped.

@@ -12,10 +12,11 @@ void Transform::Touch() {
   const bool watched = m_watchedBelow > 0;
   m_changedEpoch = world.MarkTransformChanged(watched);
   // Only what something mirrors is listed: nothing else needs to be looked at.
-  if (watched && m_movedSlot == kNotMoved) {
-    m_movedSlot = world.m_movedTransforms.size();
-    world.m_movedTransforms.push_back(this);
-  }
+  if (watched) world.ListMoved(*this);
+}
+
+bool Transform::IsListedAsMoved() const {
+  return m_movedSlot != kNotMoved && m_movedSlot >= GetWorld().m_moveCursors[World::kPhysicsMoveReader];
 }
 
 void Transform::Watch() {

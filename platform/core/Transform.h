@@ -84,7 +84,7 @@ class Transform final : public Component {
   /// Whether it is watched itself, not only through a Transform below it.
   bool IsWatchedItself() const;
   /// Whether it is listed in World::MovedTransforms().
-  bool IsListedAsMoved() const { return m_movedSlot != kNotMoved; }
+  bool IsListedAsMoved() const;
 
   /// Child by name, or by a '/'-separated path of names ("Body/Head"); nullptr when absent.
   Transform* Find(std::string_view path) const;
@@ -102,7 +102,7 @@ class Transform final : public Component {
   static constexpr size_t kNotMoved = static_cast<size_t>(-1);
   uint64_t m_changedEpoch = 0;  // the World's transform epoch at this Transform's last write
   uint32_t m_watchedBelow = 0;  // watches on this Transform and every one below it
-  size_t m_movedSlot = kNotMoved;  // its place in World::MovedTransforms()
+  size_t m_movedSlot = kNotMoved;  // its place in the World's list of moved Transforms
   std::vector<Transform*> m_children;
 };
 

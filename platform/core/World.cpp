@@ -78,6 +78,7 @@ void World::OnComponentAttached(Component& component) {
     b.m_slot = m_behaviours.size();
     m_behaviours.push_back(&b);
   }
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnComponentAttached(component);
   GameObject& go = component.GetGameObject();
   if (!go.m_hooksDeferred && go.ActiveInHierarchy()) WakeComponent(component);
 }
@@ -114,11 +115,16 @@ void World::OnObjectDeactivated(GameObject& object) {
   for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnObjectDeactivated(object);
 }
 
+void World::OnObjectActivated(GameObject& object) {
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnObjectActivated(object);
+}
+
 void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
   auto it = m_tags.find(oldTag);
   if (it != m_tags.end()) it->second.Take(object);
   m_tags[object.m_tag].PushBack(&object);
   m_needsCompaction = true;  // the old list has a hole
+  for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnTagChanged(object, oldTag);
 }
 
 void World::Destroy(GameObject& object) {
@@ -170,11 +176,88 @@ void World::DestroyComponentNow(Component& component) {
   go.m_componentsVersion = NextComponentsVersion();
 }
 
-void World::ClearMovedTransforms() {
-  for (Transform* t : m_movedTransforms) {
-    if (t) t->m_movedSlot = Transform::kNotMoved;
+void World::ListMoved(Transform& t) {
+  if (t.m_movedSlot != Transform::kNotMoved) {
+    if (t.m_movedSlot >= m_movePassed) return;  // no reader has passed it: all will see it there
+    m_movedTransforms[t.m_movedSlot] = nullptr;
+    ++m_moveGaps;
   }
-  m_movedTransforms.clear();
+  t.m_movedSlot = m_movedTransforms.size();
+  m_movedTransforms.push_back(&t);
+}
+
+void World::ForgetMoved(Transform& t) {
+  if (t.m_movedSlot == Transform::kNotMoved) return;
+  m_movedTransforms[t.m_movedSlot] = nullptr;
+  t.m_movedSlot = Transform::kNotMoved;
+  ++m_moveGaps;
+}
+
+size_t World::OpenMoveReader() {
+  auto closed = std::find(m_moveCursors.begin(), m_moveCursors.end(), kClosedReader);
+  if (closed == m_moveCursors.end()) closed = m_moveCursors.insert(closed, kClosedReader);
+  *closed = m_movedTransforms.size();
+  m_movePassed = m_movedTransforms.size();
+  return static_cast<size_t>(closed - m_moveCursors.begin());
+}
+
+void World::CloseMoveReader(size_t reader) {
+  if (reader == kPhysicsMoveReader || reader >= m_moveCursors.size()) return;
+  m_moveCursors[reader] = kClosedReader;
+  TrimMovedTransforms();
+}
+
+std::span<Transform* const> World::MovedTransforms(size_t reader) const {
+  const size_t from = std::min(m_moveCursors.at(reader), m_movedTransforms.size());
+  return std::span<Transform* const>(m_movedTransforms).subspan(from);
+}
+
+void World::ClearMovedTransforms(size_t reader) {
+  m_moveCursors.at(reader) = m_movedTransforms.size();
+  m_movePassed = m_movedTransforms.size();
+  TrimMovedTransforms();
+}
+
+void World::TrimMovedTransforms() {
+  size_t least = m_movedTransforms.size();
+  for (size_t cursor : m_moveCursors) least = std::min(least, cursor);
+  // What every reader has read goes once it is much of the list, and so do the gaps.
+  const size_t size = m_movedTransforms.size();
+  const bool much = least >= 64 && 2 * least >= size;
+  const bool gappy = m_moveGaps >= 64 && 2 * m_moveGaps >= size;
+  if (least < size && !much && !gappy) return;
+  for (size_t i = 0; i < least; ++i) {
+    if (Transform* t = m_movedTransforms[i]) t->m_movedSlot = Transform::kNotMoved;
+  }
+  if (least == size) {
+    m_movedTransforms.clear();
+    for (size_t& cursor : m_moveCursors) {
+      if (cursor != kClosedReader) cursor = 0;
+    }
+    m_movePassed = 0;
+    m_moveGaps = 0;
+    return;
+  }
+  // Each cursor keeps its place among the entries that stay.
+  for (size_t& cursor : m_moveCursors) {
+    if (cursor == kClosedReader) continue;
+    size_t kept = 0;
+    for (size_t i = least; i < cursor; ++i) kept += m_movedTransforms[i] != nullptr;
+    cursor = kept;
+  }
+  size_t out = 0;
+  for (size_t i = least; i < size; ++i) {
+    if (Transform* t = m_movedTransforms[i]) {
+      t->m_movedSlot = out;
+      m_movedTransforms[out++] = t;
+    }
+  }
+  m_movedTransforms.resize(out);
+  m_movePassed = 0;
+  for (size_t cursor : m_moveCursors) {
+    if (cursor != kClosedReader) m_movePassed = std::max(m_movePassed, cursor);
+  }
+  m_moveGaps = 0;
 }
 
 void World::DestroyObjectNow(GameObject& object) {
@@ -212,7 +295,7 @@ void World::DestroyObjectNow(GameObject& object) {
     siblings.erase(std::next(it).base());
   }
   t.m_parent = nullptr;
-  if (t.m_movedSlot != Transform::kNotMoved) m_movedTransforms[t.m_movedSlot] = nullptr;
+  ForgetMoved(t);
 
   if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
     m_objects[object.m_slot].reset();  // runs ~Object: every Ref to it now tests absent

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -166,11 +167,18 @@ class World {
   /// Counts as a change to every Transform, watched or not. Returns the new epoch.
   uint64_t MarkTransformsChanged() { return MarkTransformChanged(true); }
   /// The watched Transforms (Transform::Watch, or one below them watched) written since the
-  /// last ClearMovedTransforms(), each once, in order of their first write; a destroyed one is
-  /// left as null. Writing a Transform moves its whole subtree. The physics world reads and
-  /// clears it, so that it looks only at what moved.
-  const std::vector<Transform*>& MovedTransforms() const { return m_movedTransforms; }
-  void ClearMovedTransforms();
+  /// last ClearMovedTransforms(), each once, in order of their last listing; a destroyed one
+  /// (and a gap) is left as null. Writing a Transform moves its whole subtree. The physics
+  /// world reads and clears it, so that it looks only at what moved.
+  std::span<Transform* const> MovedTransforms() const { return MovedTransforms(kPhysicsMoveReader); }
+  void ClearMovedTransforms() { ClearMovedTransforms(kPhysicsMoveReader); }
+  /// Other mirrors of watched Transforms read the same list through a reader of their own, each
+  /// seeing what was written since its own last clear. A new reader sees what is written from
+  /// now on; a reader that is no longer read must be closed, or the list keeps growing.
+  size_t OpenMoveReader();
+  void CloseMoveReader(size_t reader);
+  std::span<Transform* const> MovedTransforms(size_t reader) const;
+  void ClearMovedTransforms(size_t reader);
 
  private:
   friend class GameObject;
@@ -180,6 +188,9 @@ class World {
   std::vector<Transform*>& RootList() { return m_roots; }
   uint64_t NextObjectId() { return ++m_lastObjectId; }
   uint64_t NextComponentsVersion() { return ++m_lastComponentsVersion; }
+  void ListMoved(Transform& transform);
+  void ForgetMoved(Transform& transform);
+  void TrimMovedTransforms();
   uint64_t MarkTransformChanged(bool watched) {
     ++m_transformEpoch;
     if (watched) m_watchedTransformEpoch = m_transformEpoch;
@@ -192,6 +203,7 @@ class World {
   void NotifyEnable(Component& component);
   void NotifyDisable(Component& component);
   void OnObjectDeactivated(GameObject& object);
+  void OnObjectActivated(GameObject& object);
   void OnTagChanged(GameObject& object, const std::string& oldTag);
   void QueueStart(Behaviour& behaviour);
 
@@ -234,7 +246,15 @@ class World {
   uint64_t m_hierarchyVersion = 0;
   uint64_t m_transformEpoch = 0;
   uint64_t m_watchedTransformEpoch = 0;
+  // The moved list of every reader at once: each reader has read up to its cursor. A Transform
+  // is listed once; written again after some reader has passed its entry, it moves to the end
+  // (its old entry becomes a gap), so every reader still sees it once.
+  static constexpr size_t kPhysicsMoveReader = 0;
+  static constexpr size_t kClosedReader = ~size_t{0};
   std::vector<Transform*> m_movedTransforms;
+  std::vector<size_t> m_moveCursors{0};  // by reader: kClosedReader when closed
+  size_t m_movePassed = 0;                // the furthest cursor
+  size_t m_moveGaps = 0;                  // null entries in m_movedTransforms
   bool m_drawn = false;
 
   SceneLoader m_sceneLoader;

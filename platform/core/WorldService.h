@@ -4,6 +4,8 @@
 // phases it takes part in. Services also hold what the game treats as "static": per-World
 // single instances and tables, so nothing leaks between Worlds.
 
+#include <string>
+
 namespace platform {
 
 class Component;
@@ -51,6 +53,12 @@ class WorldService {
   virtual void OnPhase(FramePhase) {}
   /// The object stopped being active in the hierarchy (called for each object of the subtree).
   virtual void OnObjectDeactivated(GameObject&) {}
+  /// The object became active in the hierarchy (called for each object of the subtree).
+  virtual void OnObjectActivated(GameObject&) {}
+  /// The object's tag changed: it left the list of `oldTag` and went last in its new tag's.
+  virtual void OnTagChanged(GameObject&, const std::string& /*oldTag*/) {}
+  /// The component was added to its object (before its creation hook runs).
+  virtual void OnComponentAttached(Component&) {}
   /// The component is being destroyed (after its destroy hook, before its memory goes).
   virtual void OnComponentDestroyed(Component&) {}
   /// The loaded scenes were unloaded; a new scene is about to be built.

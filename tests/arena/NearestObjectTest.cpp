@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "arena/ArenaCommon.h"
@@ -157,7 +159,122 @@ TEST(NearestObjectIndex, FollowsMovesOverManyStepsWithoutBuildingAgain) {
   made[8]->SetTag(game::arena::kTagScoreObject);  // the same count, in another order
   world.Step(0.02f);
   matchesScan(30);
-  EXPECT_EQ(index.BuildCount(), builds + 1);
+  EXPECT_EQ(index.BuildCount(), builds);
+}
+
+TEST(NearestObjectIndex, TakesEveryKindOfChangeOneByOneAndAgreesWithTheScanAtEveryQuestion) {
+  // A field in churn, step after step: objects move (a little, far, to nowhere and back, with
+  // the carriers they ride on), are eaten and come back (in another place of the tag list),
+  // go inactive and active (themselves or through a carrier), change parents, lose or gain
+  // their objScore or their level, are destroyed and made. Questions come between changes as
+  // well as after steps; each answer is the scan's, and the grid is built once.
+  platform::World world;
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<float> coord(-15.0f, 15.0f);
+  std::uniform_real_distribution<float> nudge(-0.4f, 0.4f);
+  std::uniform_int_distribution<int> levelOf(0, 3);
+  std::uniform_int_distribution<int> action(0, 13);
+  std::vector<GameObject*> carriers;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& carrier = world.CreateObject("Carrier");
+    carrier.GetTransform().SetPosition(Vec3(coord(rng), 0.0f, coord(rng)));
+    carriers.push_back(&carrier);
+  }
+  std::vector<platform::Ref<GameObject>> made;
+  auto make = [&] {
+    platform::Transform* parent = made.size() % 5 == 0 ? &carriers[made.size() % carriers.size()]->GetTransform() : nullptr;
+    GameObject& go = world.CreateObject("Score", parent);
+    // Every third object lies exactly where an earlier one does: ties go by the tag list.
+    Vec3 p(coord(rng), 0.3f, coord(rng));
+    if (made.size() % 3 == 2 && made[made.size() / 2]) p = made[made.size() / 2]->GetTransform().Position();
+    go.GetTransform().SetPosition(p);
+    go.AddComponent<game::objScore>().objLevel = levelOf(rng);
+    go.SetTag(game::arena::kTagScoreObject);
+    made.emplace_back(&go);
+  };
+  for (int i = 0; i < 250; ++i) make();
+  GameObject& stray = world.CreateObject("Stray");  // tagged, with no objScore yet
+  stray.SetTag(game::arena::kTagScoreObject);
+
+  auto& index = world.Service<game::ScoreObjectIndex>();
+  std::uniform_real_distribution<float> query(-20.0f, 20.0f);
+  auto matchesScan = [&](int step) {
+    for (int q = 0; q < 12; ++q) {
+      Vec3 from(query(rng), 0.0f, query(rng));
+      if (q % 4 == 0 && made[static_cast<size_t>(q + step) % made.size()]) {
+        from = made[static_cast<size_t>(q + step) % made.size()]->GetTransform().Position();
+      }
+      const int level = q % 4;
+      GameObject* a = index.FindNearest(from, level);
+      GameObject* b = game::FindNearestScoreObjectByScan(world, from, level);
+      auto info = [&](GameObject* g) {
+        if (!g) return std::string("null");
+        auto* sc = g->GetComponent<game::objScore>();
+        const Vec3 p = g->GetTransform().Position();
+        return g->Name() + " tag=" + g->Tag() + " act=" + std::to_string(g->ActiveInHierarchy()) + " lvl=" +
+               (sc ? std::to_string(sc->objLevel) : "-") + " d2=" + std::to_string(platform::math::SqrLength(p - from)) +
+               " ord=" + std::to_string(g->TagOrder()) + " parent=" + std::to_string(g->GetTransform().Parent() != nullptr);
+      };
+      ASSERT_EQ(a, b) << "step " << step << " query " << q << "\n index: " << info(a) << "\n scan: " << info(b);
+    }
+  };
+  matchesScan(-1);
+  std::uniform_int_distribution<size_t> pick(0, 1u << 20);
+  for (int step = 0; step < 120; ++step) {
+    for (int change = 0; change < 12; ++change) {
+      GameObject* go = made[pick(rng) % made.size()].Get();
+      if (!go) continue;
+      platform::Transform& t = go->GetTransform();
+      switch (action(rng)) {
+        case 0: case 1: case 2: t.SetPosition(t.Position() + Vec3(nudge(rng), 0.0f, nudge(rng))); break;
+        case 3: t.SetPosition(Vec3(coord(rng) * 3.0f, 0.3f, coord(rng) * 3.0f)); break;
+        case 4: t.SetPosition(Vec3(std::numeric_limits<float>::quiet_NaN())); break;
+        case 5: go->SetTag(go->CompareTag(game::arena::kTagScoreObject) ? game::arena::kTagUntagged
+                                                                        : game::arena::kTagScoreObject); break;
+        case 6: go->SetActive(!go->ActiveSelf()); break;
+        case 7: {
+          GameObject& carrier = *carriers[pick(rng) % carriers.size()];
+          if (change % 2) {
+            carrier.GetTransform().SetPosition(carrier.GetTransform().Position() + Vec3(nudge(rng), 0, nudge(rng)));
+          } else {
+            carrier.SetActive(!carrier.ActiveSelf());
+          }
+          break;
+        }
+        case 8: t.SetParent(t.Parent() ? nullptr : &carriers[pick(rng) % carriers.size()]->GetTransform()); break;
+        case 9:
+          if (auto* score = go->GetComponent<game::objScore>()) {
+            score->objLevel = levelOf(rng);
+            index.Refresh(*go);
+          }
+          break;
+        case 10:
+          if (auto* score = go->GetComponent<game::objScore>()) {
+            world.Destroy(*score);  // gone for the scan at once, though destroyed at the frame's end
+            index.Refresh(*go);
+          } else {
+            go->AddComponent<game::objScore>().objLevel = levelOf(rng);
+          }
+          break;
+        case 11: world.Destroy(*go); break;
+        case 12: make(); break;
+        default:
+          if (!stray.GetComponent<game::objScore>()) stray.AddComponent<game::objScore>();
+          stray.GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng)));
+          break;
+      }
+      if (change % 4 == 3) matchesScan(step);
+    }
+    // Nowhere is not for long: objects come back onto the field.
+    for (const platform::Ref<GameObject>& ref : made) {
+      if (ref && !std::isfinite(ref->GetTransform().Position().x) && step % 3 == 0) {
+        ref->GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng)));
+      }
+    }
+    world.Step(0.02f);
+    matchesScan(step);
+  }
+  EXPECT_EQ(index.BuildCount(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <span>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -197,6 +199,96 @@ TEST(LogBound, KeepsTheLatestLinesAndCountsAll) {
   EXPECT_EQ(log.Entries().front().text, "line " + std::to_string(total - platform::Log::kMaxEntries));
   EXPECT_EQ(log.Count(platform::LogLevel::Error) + log.Count(platform::LogLevel::Info), total);
   EXPECT_FALSE(log.Contains("line 0"));
+}
+
+}  // namespace
+
+namespace {
+
+std::multiset<std::string> NamesOf(std::span<platform::Transform* const> moved) {
+  std::multiset<std::string> names;
+  for (const platform::Transform* t : moved) {
+    if (t) names.insert(t->GetGameObject().Name());
+  }
+  return names;
+}
+
+// Two mirrors of watched Transforms read one list, each from its own last clear: each sees
+// every watched Transform written since then exactly once, however often it was written and
+// whatever the other cleared; a destroyed one is left as null; a lagging reader's part of the
+// list stays as long as what it has not read, not as long as every write since.
+TEST_F(WorldTest, EveryReaderOfMovedTransformsSeesEachWriteSinceItsOwnClearOnce) {
+  using Names = std::multiset<std::string>;
+  GameObject& a = world().CreateObject("a");
+  GameObject& b = world().CreateObject("b");
+  GameObject& c = world().CreateObject("c");
+  world().CreateObject("unwatched").GetTransform().SetPosition(Vec3(1.0f));
+  a.GetTransform().Watch();
+  b.GetTransform().Watch();
+  c.GetTransform().Watch();
+  world().ClearMovedTransforms();
+  const size_t other = world().OpenMoveReader();
+  a.GetTransform().SetPosition(Vec3(1.0f));
+  EXPECT_TRUE(a.GetTransform().IsListedAsMoved());
+  world().ClearMovedTransforms();  // the first reader has seen a, the other has not
+  EXPECT_FALSE(a.GetTransform().IsListedAsMoved());
+  a.GetTransform().SetPosition(Vec3(2.0f));
+  b.GetTransform().SetPosition(Vec3(2.0f));
+  b.GetTransform().SetPosition(Vec3(3.0f));
+  EXPECT_EQ(NamesOf(world().MovedTransforms()), (Names{"a", "b"}));
+  EXPECT_EQ(NamesOf(world().MovedTransforms(other)), (Names{"a", "b"}));
+  world().ClearMovedTransforms(other);
+  c.GetTransform().SetPosition(Vec3(1.0f));
+  world().DestroyImmediate(b);
+  EXPECT_EQ(NamesOf(world().MovedTransforms()), (Names{"a", "c"}));
+  EXPECT_EQ(NamesOf(world().MovedTransforms(other)), (Names{"c"}));
+
+  world().ClearMovedTransforms();
+  world().ClearMovedTransforms(other);
+  for (int round = 0; round < 1000; ++round) {
+    a.GetTransform().SetPosition(Vec3(static_cast<float>(round)));
+    c.GetTransform().SetPosition(Vec3(static_cast<float>(round)));
+    world().ClearMovedTransforms();
+    if (round % 100 == 99) {
+      EXPECT_EQ(NamesOf(world().MovedTransforms(other)), (Names{"a", "c"}));
+      world().ClearMovedTransforms(other);
+    }
+  }
+  c.GetTransform().SetPosition(Vec3(0.0f));
+  EXPECT_LE(world().MovedTransforms(other).size(), 128u);
+  world().CloseMoveReader(other);
+  world().ClearMovedTransforms();
+  EXPECT_TRUE(world().MovedTransforms().empty());
+}
+
+// What services hear of objects: activity for each object of the subtree (also while a tree
+// is still being built), the tag an object leaves, and components as they are added.
+struct Heard final : platform::WorldService {
+  void OnObjectActivated(GameObject& object) override { log += "+" + object.Name() + " "; }
+  void OnObjectDeactivated(GameObject& object) override { log += "-" + object.Name() + " "; }
+  void OnTagChanged(GameObject& object, const std::string& oldTag) override {
+    log += object.Name() + ":" + oldTag + ">" + object.Tag() + " ";
+  }
+  void OnComponentAttached(platform::Component& component) override {
+    log += "attached to " + component.GetGameObject().Name() + " ";
+  }
+  std::string log;
+};
+struct Plain final : platform::Component {};
+
+TEST_F(WorldTest, ServicesHearActivityTagsAndComponentsOfObjects) {
+  Heard& heard = world().Service<Heard>();
+  GameObject& parent = world().CreateObject("p");
+  GameObject& child = world().CreateObject("c", &parent.GetTransform());
+  GameObject& built = world().CreateObject("b", nullptr, true);
+  child.SetTag("obj");
+  child.SetTag("obj");  // the same tag: nothing changes
+  parent.SetActive(false);
+  parent.SetActive(true);
+  built.SetActive(false);
+  built.SetActive(true);
+  child.AddComponent<Plain>();
+  EXPECT_EQ(heard.log, "c:Untagged>obj -p -c +p +c -b +b attached to c ");
 }
 
 }  // namespace
