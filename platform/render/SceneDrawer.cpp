@@ -1,6 +1,7 @@
 #include "platform/render/SceneDrawer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <glm/gtc/matrix_transform.hpp>
@@ -97,7 +98,8 @@ std::optional<Color> SceneDrawer::ClearColor(const World& world) {
   return std::nullopt;
 }
 
-const GpuMesh* SceneDrawer::VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model) {
+const GpuMesh* SceneDrawer::VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model,
+                                        Vec3& center, float& radius) {
   const float scale = LargestScale(model);
   if (const auto& mesh = renderer.MeshData(); mesh && !mesh->Empty()) {
     UploadedMesh& slot = m_meshes[mesh.get()];
@@ -113,12 +115,14 @@ const GpuMesh* SceneDrawer::VisibleMesh(const MeshRenderer& renderer, const View
       slot.radius = 0.0f;
       for (const Vec3& p : mesh->positions) slot.radius = std::max(slot.radius, glm::distance(p, slot.center));
     }
-    if (OutsideView(view.planes, Vec3(model * Vec4(slot.center, 1.0f)), slot.radius * scale)) return nullptr;
+    center = Vec3(model * Vec4(slot.center, 1.0f));
+    radius = slot.radius * scale;
+    if (OutsideView(view.planes, center, radius)) return nullptr;
     return slot.gpu.get();
   }
   const PrimitiveType type = renderer.Primitive();
-  const Vec3 center(model[3]);
-  const float radius = PrimitiveRadius(type) * scale;
+  center = Vec3(model[3]);
+  radius = PrimitiveRadius(type) * scale;
   if (OutsideView(view.planes, center, radius)) return nullptr;
   int level = 0;
   if (IsRound(type)) {
@@ -190,23 +194,51 @@ void SceneDrawer::SetupLights(World& world, const Vec3& cameraPosition) {
   m_stats.lights = fallback ? 0 : count;
 }
 
-const GlProgram* SceneDrawer::UseLit(World& world, bool textured, bool flatFaces) {
-  auto program = m_programs.Get({m_frame.directional, m_frame.point, textured, flatFaces});
+uint32_t SceneDrawer::LampsReaching(const Vec3& center, float radius) const {
+  uint32_t lamps = 0;
+  for (int i = m_frame.directional; i < m_frame.directional + m_frame.point; ++i) {
+    const auto slot = static_cast<size_t>(i);
+    const Vec3 position(m_frame.lightPositions[slot]);
+    // The shader fades a lamp to nothing at its range (colour alpha is one over it): a mesh
+    // wholly beyond that gets exactly nothing from it.
+    const float reach = 1.0f / m_frame.lightColors[slot].w + radius;
+    if (math::SqrLength(position - center) < reach * reach) lamps |= 1u << (i - m_frame.directional);
+  }
+  return lamps;
+}
+
+const GlProgram* SceneDrawer::UseLit(World& world, bool textured, bool flatFaces, uint32_t lamps) {
+  auto program = m_programs.Get({m_frame.directional, std::popcount(lamps), textured, flatFaces});
   if (!program) {
     m_context->ReportOnce(world.GetLog(), "Renderer: " + program.Message());
     return nullptr;
   }
   const GlProgram* lit = *program;
-  if (m_bound == lit) return lit;
-  lit->Use();
-  m_bound = lit;
-  if (std::find(m_prepared.begin(), m_prepared.end(), lit) == m_prepared.end()) {
+  if (m_bound != lit) {
+    lit->Use();
+    m_bound = lit;
+  }
+  auto prepared = std::find_if(m_prepared.begin(), m_prepared.end(), [&](const Prepared& p) { return p.program == lit; });
+  if (prepared == m_prepared.end()) {
     lit->Set("uViewProjection", m_frame.viewProjection);
     lit->Set("uAmbient", m_frame.ambient);
     lit->Set("uTexture", 0);
-    glUniform4fv(lit->Uniform("uLightPosition"), kMaxLights, &m_frame.lightPositions[0].x);
-    glUniform4fv(lit->Uniform("uLightColor"), kMaxLights, &m_frame.lightColors[0].x);
-    m_prepared.push_back(lit);
+    prepared = m_prepared.insert(m_prepared.end(), {lit, ~lamps});
+  }
+  if (prepared->lamps != lamps) {
+    // The suns, then the lamps that reach this mesh, in the frame's order.
+    std::array<Vec4, kMaxLights> positions = m_frame.lightPositions;
+    std::array<Vec4, kMaxLights> colors = m_frame.lightColors;
+    size_t next = static_cast<size_t>(m_frame.directional);
+    for (int i = 0; i < m_frame.point; ++i) {
+      if (!(lamps & (1u << i))) continue;
+      positions[next] = m_frame.lightPositions[static_cast<size_t>(m_frame.directional + i)];
+      colors[next] = m_frame.lightColors[static_cast<size_t>(m_frame.directional + i)];
+      ++next;
+    }
+    glUniform4fv(lit->Uniform("uLightPosition"), kMaxLights, &positions[0].x);
+    glUniform4fv(lit->Uniform("uLightColor"), kMaxLights, &colors[0].x);
+    prepared->lamps = lamps;
   }
   return lit;
 }
@@ -255,7 +287,7 @@ void SceneDrawer::CollectItems(World& world, const View& view, std::vector<DrawI
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->Enabled()) continue;
     DrawItem item{renderer, nullptr, 0.0f, nullptr, renderer->GetTransform().LocalToWorldMatrix()};
-    item.gpu = VisibleMesh(*renderer, view, item.model);
+    item.gpu = VisibleMesh(*renderer, view, item.model, item.center, item.radius);
     if (!item.gpu) {
       ++m_stats.culled;
       continue;
@@ -292,7 +324,7 @@ void SceneDrawer::DrawMesh(World& world, const DrawItem& item) {
   const unsigned texture = TextureFor(world, material.mainTexture);
   // A plain colour, or a picture that could not be read (white), needs no texture at all.
   const bool textured = texture != m_context->textures.White().id;
-  const GlProgram* program = UseLit(world, textured, item.gpu->FlatFaces());
+  const GlProgram* program = UseLit(world, textured, item.gpu->FlatFaces(), LampsReaching(item.center, item.radius));
   if (!program) return;
   program->Set("uModel", item.model);
   program->Set("uNormalMatrix", glm::transpose(glm::inverse(item.model)));

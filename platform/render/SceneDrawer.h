@@ -10,6 +10,7 @@
 // front faces of the engine's meshes come out clockwise on screen.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,9 @@ class SceneDrawer {
     float depth = 0.0f;
     const GpuMesh* gpu = nullptr;
     Mat4 model{1.0f};
+    /// The sphere around the mesh, in world space.
+    Vec3 center{0.0f};
+    float radius = 0.0f;
   };
   /// A mesh read from content, uploaded, with the sphere around it in its local space.
   struct UploadedMesh {
@@ -97,15 +101,20 @@ class SceneDrawer {
   /// False when the text cannot be drawn (no font, or the rasterizer failed: reported once).
   bool DrawText3D(World& world, const TextMesh& text, const Mat4& viewProjection);
 
-  /// The renderer's mesh as seen from `view`, or nullptr when it lies outside the view.
-  const GpuMesh* VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model);
+  /// The renderer's mesh as seen from `view`, or nullptr when it lies outside the view; the
+  /// sphere around it in world space in `center` and `radius`.
+  const GpuMesh* VisibleMesh(const MeshRenderer& renderer, const View& view, const Mat4& model, Vec3& center,
+                             float& radius);
   const GpuMesh& PrimitiveMesh(PrimitiveType type, int level);
   unsigned TextureFor(World& world, const std::string& name);
   void SetupLights(World& world, const Vec3& cameraPosition);
-  /// The lit program for this frame's lights and a surface with or without a picture, of
-  /// flat faces or round, in use and given the frame's uniforms; nullptr (reported once) when
-  /// it cannot be built.
-  const GlProgram* UseLit(World& world, bool textured, bool flatFaces);
+  /// The frame's point lights (bit i: the i-th after the directional ones) whose range
+  /// reaches the sphere at `center` of `radius`.
+  uint32_t LampsReaching(const Vec3& center, float radius) const;
+  /// The lit program for this frame's suns and the point lights in `lamps`, for a surface
+  /// with or without a picture, of flat faces or round, in use and given the frame's
+  /// uniforms and those lights; nullptr (reported once) when it cannot be built.
+  const GlProgram* UseLit(World& world, bool textured, bool flatFaces, uint32_t lamps);
   void DrawDebug(World& world, const Mat4& viewProjection);
 
   /// What every lit program gets once per frame.
@@ -126,9 +135,14 @@ class SceneDrawer {
   DrawContext* m_context;
   LitPrograms m_programs;
   FrameUniforms m_frame;
+  /// A program given this frame's uniforms, and the point lights it has now.
+  struct Prepared {
+    const GlProgram* program = nullptr;
+    uint32_t lamps = 0;
+  };
   /// Programs given this frame's uniforms so far, and the one in use (nullptr after another
   /// program was used).
-  std::vector<const GlProgram*> m_prepared;
+  std::vector<Prepared> m_prepared;
   const GlProgram* m_bound = nullptr;
   // Each primitive at each detail level (the flat ones at one level only).
   std::array<std::array<std::unique_ptr<GpuMesh>, DetailLevels::kLevelCount>, 6> m_primitives;

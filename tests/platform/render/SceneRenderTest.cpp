@@ -138,6 +138,27 @@ INSTANTIATE_TEST_SUITE_P(Mixes, LightMixTest, ::testing::ValuesIn(kLightMixes), 
   return std::to_string(info.param.suns) + "Suns" + std::to_string(info.param.lamps) + "Lamps";
 });
 
+// A lamp whose range cannot reach a mesh is left out of that mesh's draw, and the lamps
+// after it still light the mesh: the nearest lamp to the camera (behind it, out of the
+// quad's reach) is dropped, the two beyond it each add their share.
+TEST_F(SceneRenderTest, ALampOutOfAMeshsReachIsLeftOutAndTheOthersStillLightIt) {
+  Mesh(PrimitiveType::Quad, {0, 0, 5}, {1, 1, 1, 1});
+  struct Lamp {
+    float z, range, intensity;
+  };
+  for (const Lamp& l : {Lamp{-1.0f, 4.0f, 1.0f}, Lamp{3.0f, 8.0f, 0.1f}, Lamp{4.0f, 4.0f, 0.1f}}) {
+    auto& lamp = world().CreateObject("Lamp");
+    lamp.GetTransform().SetPosition({0, 0, l.z});
+    auto& light = lamp.AddComponent<platform::Light>();
+    light.SetType(platform::LightType::Point);
+    light.SetRange(l.range);
+    light.SetIntensity(l.intensity);
+  }
+  // 2 units at a range of 8 and 1 unit at a range of 4: (3/4)^2 of 0.1 each.
+  EXPECT_NEAR(Centre(Render()).r, (0.35f + 2 * 0.05625f) * 255, 2.0f);
+  EXPECT_EQ(renderer().LastFrame().scene.lights, 3);
+}
+
 // A mesh of flat faces is lit once a vertex for what is the same all over a face (its normal,
 // ambient and suns) and per pixel only for its lamps. A box, stretched and turned, under a
 // sun and a lamp, drawn as the primitive and as the same box with one normal of its hidden
