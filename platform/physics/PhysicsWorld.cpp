@@ -98,9 +98,20 @@ btRigidBody& BulletBody(PhysicsProxy& proxy) { return static_cast<btRigidBody&>(
 //   reads it. Its damping is zero (drag is applied by PrepareBodies), so skipping it is exact.
 // - Predictive contacts are made only for bodies with a continuous-collision threshold, and no
 //   body here has one: what remains of Bullet's pass is resetting each body's hit fraction.
+// - A body without colliders (an empty shape) pairs with nothing and no query takes it: its
+//   bounds are left where they are (a rag-doll's limbs following the character cost nothing).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+      if (object->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+      updateSingleAabb(object);
+    }
+  }
 
  protected:
   void predictUnconstraintMotion(btScalar timeStep) override {
@@ -709,8 +720,8 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);  // a teleport: no velocity from the jump
     rb.activate(true);
-    // Its bounds in the broadphase matter to nothing (no query or pair takes it) until it has a
-    // collider, which rebuilds it: the step's own pass over awake bodies keeps them.
+    // Its bounds in the broadphase matter to nothing (no query or pair takes it) until a
+    // collider rebuilds it; the step leaves them alone too (DynamicsWorld::updateAabbs).
     if (proxy.inBullet && !proxy.colliders.empty()) m_dynamics->updateSingleAabb(&rb);
     return true;
   }
