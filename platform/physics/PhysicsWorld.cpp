@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -155,6 +156,11 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_boxSphere->m_swapped = true;
   m_dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, m_sphereBox.get());
   m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, m_boxSphere.get());
+  // A character's capsule against the course's boxes: closed form where the general test
+  // iterates (CapsuleBoxCollision), in the step only.
+  m_capsuleBox = std::make_unique<detail::CapsuleBoxCollision::CreateFunc>();
+  m_dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, m_capsuleBox.get());
+  m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, m_capsuleBox.get());
   m_broadphase = std::make_unique<btDbvtBroadphase>();
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
@@ -195,6 +201,7 @@ PhysicsWorld::~PhysicsWorld() {
   m_dispatcher.reset();
   m_sphereBox.reset();
   m_boxSphere.reset();
+  m_capsuleBox.reset();
   m_configuration.reset();
 }
 

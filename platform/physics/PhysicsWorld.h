@@ -303,6 +303,7 @@ class PhysicsWorld final : public WorldService {
   // Sphere-against-box contacts by Bullet's dedicated closed-form test (one per order).
   std::unique_ptr<btCollisionAlgorithmCreateFunc> m_sphereBox;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> m_boxSphere;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> m_capsuleBox;
   std::unique_ptr<btCollisionDispatcher> m_dispatcher;
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;

@@ -82,9 +82,9 @@ constexpr uint64_t kSeed = 20261224;
 // The values scripts/golden prints.
 constexpr GoldenRun kGoldenRuns[] = {
     {"stage1-clear.json", 0x24553cd52d8a52b4},
-    {"stage2-clear.json", 0x548ee68345b8a640},
+    {"stage2-clear.json", 0xc6417308bd5a6f67},
     {"stage3-clear.json", 0x59fe0f8064437d67},
-    {"playground-walk.json", 0x70e66d9fb1eced27},
+    {"playground-walk.json", 0x9fd4a9b2f65638a9},
     {"arena-match.json", 0x4dab83536809cf7c},
 };
 
