@@ -27,7 +27,11 @@ bool IsStandardName(std::string_view name, const auto& names) {
 
 }  // namespace
 
-void Input::SetKeyMap(KeyMap map) { m_keyMap = std::move(map); }
+void Input::SetKeyMap(KeyMap map) {
+  m_keyMap = std::move(map);
+  m_buttonPlan.clear();  // it points into the old map
+  m_buttonPlanned = false;
+}
 
 Result<void> Input::LoadKeyMap(const std::filesystem::path& file) {
   auto map = ReadKeyMapFile(file);
@@ -155,10 +159,11 @@ bool Input::IsHeld(const InputControl& control) const {
   return m_mouse[static_cast<size_t>(std::get<MouseButton>(control))].held;
 }
 
-void Input::UpdateButtons() {
+void Input::PlanButtons() {
   // One walk in name order over the key map, the injected buttons and the states kept so far
   // (all three sorted alike): every name that has a source now, plus every name that had one
-  // (so it can report Up). No set of names is built, nothing is allocated once all are known.
+  // (so it can report Up). No set of names is built.
+  m_buttonPlan.clear();
   auto bound = m_keyMap.buttons.begin();
   auto injected = m_injectedButtons.begin();
   auto kept = m_buttons.begin();
@@ -167,24 +172,34 @@ void Input::UpdateButtons() {
     if (bound != m_keyMap.buttons.end()) name = &bound->first;
     if (injected != m_injectedButtons.end() && (!name || injected->first < *name)) name = &injected->first;
     if (kept != m_buttons.end() && (!name || kept->first < *name)) name = &kept->first;
-    const bool isBound = bound != m_keyMap.buttons.end() && bound->first == *name;
-    const bool isInjected = injected != m_injectedButtons.end() && injected->first == *name;
-    bool level = false;
-    if (isBound) {
-      level = std::any_of(bound->second.begin(), bound->second.end(), [this](const auto& c) { return IsHeld(c); });
-    }
-    if (isInjected) level = level || injected->second.held;
-    ControlState* s = nullptr;
+    ButtonSource source;
+    if (bound != m_keyMap.buttons.end() && bound->first == *name) source.bound = &(bound++)->second;
+    if (injected != m_injectedButtons.end() && injected->first == *name) source.injected = &(injected++)->second;
     if (kept != m_buttons.end() && kept->first == *name) {
-      s = &(kept++)->second;
+      source.state = &(kept++)->second;
     } else {
-      s = &m_buttons.emplace_hint(kept, *name, ControlState{})->second;
+      source.state = &m_buttons.emplace_hint(kept, *name, ControlState{})->second;
     }
-    s->down = level && !s->held;
-    s->up = !level && s->held;
-    s->held = level;
-    if (isBound) ++bound;
-    if (isInjected) ++injected;
+    m_buttonPlan.push_back(source);
+  }
+  m_buttonPlanned = true;
+  m_plannedInjected = m_injectedButtons.size();
+}
+
+void Input::UpdateButtons() {
+  // The walk over the names is made again only when a name came (names never go: a state is
+  // kept so it can report Up, and the key map is replaced whole); each frame reads the plan.
+  if (!m_buttonPlanned || m_plannedInjected != m_injectedButtons.size()) PlanButtons();
+  for (const ButtonSource& source : m_buttonPlan) {
+    bool level = false;
+    if (source.bound) {
+      level = std::any_of(source.bound->begin(), source.bound->end(), [this](const auto& c) { return IsHeld(c); });
+    }
+    if (source.injected) level = level || source.injected->held;
+    ControlState& s = *source.state;
+    s.down = level && !s.held;
+    s.up = !level && s.held;
+    s.held = level;
   }
 }
 

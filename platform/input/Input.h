@@ -126,7 +126,15 @@ class Input final : public WorldService {
   };
   using NameSet = std::set<std::string, std::less<>>;
 
+  /// Where one virtual button's level comes from, and its state.
+  struct ButtonSource {
+    const std::vector<InputControl>* bound = nullptr;
+    const ControlState* injected = nullptr;
+    ControlState* state = nullptr;
+  };
+
   void ApplyQueuedEvents();
+  void PlanButtons();
   void UpdateButtons();
   void UpdateAxes();
   bool IsHeld(const InputControl& control) const;
@@ -146,6 +154,10 @@ class Input final : public WorldService {
   // Entries appear when a name is first injected, so a queued name already counts as known.
   std::map<std::string, ControlState, std::less<>> m_injectedButtons;
   std::map<std::string, ControlState, std::less<>> m_buttons;
+  // Every name of m_buttons with its sources (entries of the maps above: their nodes stay put).
+  std::vector<ButtonSource> m_buttonPlan;
+  bool m_buttonPlanned = false;
+  size_t m_plannedInjected = 0;
   std::map<std::string, float, std::less<>> m_injectedAxes;
   std::map<std::string, float, std::less<>> m_axes;
   mutable NameSet m_reportedUnknown;

@@ -168,4 +168,25 @@ TEST_F(InputTest, UnknownButtonReadsFalseAndIsReportedOnce) {
   EXPECT_EQ(log().Count(platform::LogLevel::Error), 0u);
 }
 
+TEST_F(InputTest, ANewKeyMapOrANewInjectedNameTakesEffectAtTheNextFrame) {
+  input().InjectKey(Key::Space, true);
+  Frames(2);
+  // Rebound while held: Space no longer holds Jump (Up), K now does; Walk is new.
+  platform::KeyMap map;
+  map.buttons["Jump"] = {Key::K};
+  map.buttons["Walk"] = {Key::Space};
+  input().SetKeyMap(std::move(map));
+  Frames(1);
+  EXPECT_EQ(Button("Jump"), (Edges{false, false, true}));
+  EXPECT_EQ(Button("Walk"), (Edges{true, true, false})) << "a new name held from the start goes down";
+  input().InjectKey(Key::K, true);
+  input().InjectButton("Custom", true);
+  Frames(1);
+  EXPECT_EQ(Button("Jump"), (Edges{true, true, false}));
+  EXPECT_EQ(Button("Custom"), (Edges{true, true, false}));
+  input().InjectButton("Custom", false);
+  Frames(1);
+  EXPECT_EQ(Button("Custom"), (Edges{false, false, true}));
+}
+
 }  // namespace
