@@ -235,17 +235,16 @@ bool PhysicsWorld::MayHear(Collider& self, bool trigger) {
 bool PhysicsWorld::Unheard(PairState& pair) {
   // What the pair's delivery would find, kept on the pair while no behaviour comes or goes
   // anywhere (listeners are behaviours; colliders, bodies and meshes coming and going change
-  // nothing here) and no collider changes body (a collider waiting to be rebuilt finds its body
-  // by the hierarchy, so its answer is not kept).
+  // nothing here) and neither collider changes body (ForgetWhoHears; a collider waiting to be
+  // rebuilt finds its body by the hierarchy, so its answer is not kept).
   const uint64_t behaviours = m_world.BehavioursVersion();
-  if (pair.unheardBehaviours == behaviours && pair.unheardLinks == m_linksVersion) return pair.unheard;
+  if (pair.unheardBehaviours == behaviours) return pair.unheard;
   Collider* low = pair.low.Get();
   Collider* high = pair.high.Get();
   if (!low || !high) return false;
   pair.unheard = !MayHear(*low, pair.trigger) && !MayHear(*high, pair.trigger);
   const bool keep = !low->m_queuedDirty && !high->m_queuedDirty;
   pair.unheardBehaviours = keep ? behaviours : ~uint64_t{0};
-  pair.unheardLinks = keep ? m_linksVersion : ~uint64_t{0};
   return pair.unheard;
 }
 
@@ -308,6 +307,11 @@ void PhysicsWorld::EraseTouching(PairState& pair) {
   }
   const PairKey key = pair.key;  // not a reference into the node being erased
   m_touching.erase(key);
+}
+
+void PhysicsWorld::ForgetWhoHears(Collider& collider) {
+  const uint64_t id = collider.PhysicsId();
+  for (PairState* p = collider.m_firstPair; p; p = p->next[SideOf(*p, id)]) p->unheardBehaviours = ~uint64_t{0};
 }
 
 void PhysicsWorld::FreeEndedPairs() {

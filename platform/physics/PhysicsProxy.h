@@ -54,6 +54,9 @@ struct PhysicsProxy {
   /// the material changes), so that contacts read it here instead of from the collider.
   const PhysicsMaterial* material = nullptr;
   size_t slot = static_cast<size_t>(-1);  // index in the physics world's proxy list
+  /// Body: the physics world's list of bodies the next step prepares, and whether it is on it.
+  std::vector<PhysicsProxy*>* prepareList = nullptr;
+  bool preparing = false;
   bool inBullet = false;
   bool built = false;  // has been in Bullet once (its velocity is live)
   uint64_t syncPass = 0;  // the last pose sync that listed it
@@ -71,6 +74,14 @@ struct PhysicsProxy {
     if (index < 0 || index >= static_cast<int>(colliders.size())) return colliders.front();
     return colliders[static_cast<size_t>(index)];
   }
+  /// Body: has the next step look at it (it may be awake, or has something to apply). Whatever
+  /// wakes a body or gives it a force or a move target between steps calls this.
+  void QueuePrepare() {
+    if (preparing || !prepareList) return;
+    preparing = true;
+    prepareList->push_back(this);
+  }
+
   /// The material of the collider hit through child index `index`; null without colliders.
   const PhysicsMaterial* MaterialAt(int index) const {
     if (material) return material;

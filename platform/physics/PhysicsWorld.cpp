@@ -267,7 +267,7 @@ void PhysicsWorld::UnregisterCollider(Collider& collider) {
 void PhysicsWorld::ColliderChanged(Collider& collider) {
   if (!collider.m_registered || collider.m_queuedDirty) return;
   collider.m_queuedDirty = true;
-  ++m_linksVersion;
+  ForgetWhoHears(collider);
   m_dirtyColliders.push_back(&collider);
   m_structureDirty = true;
 }
@@ -288,6 +288,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
   proxy->object = std::make_unique<btRigidBody>(info);
   proxy->object->setUserPointer(proxy.get());
   proxy->motion = std::make_unique<detail::BodyMotion>(*proxy, m_awakeAfterStep);
+  proxy->prepareList = &m_prepareBodies;
   BulletBody(*proxy).setMotionState(proxy->motion.get());
   body.m_proxy = proxy.get();
   m_dirtyBodies.push_back(proxy.get());
@@ -369,6 +370,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
                                body.m_freezePosition[2] ? 0.0f : 1.0f));
   rb.setDamping(0.0f, 0.0f);
   rb.updateInertiaTensor();
+  proxy.QueuePrepare();
   if (wasIn) AddToBullet(proxy);
 }
 
@@ -433,7 +435,7 @@ void PhysicsWorld::RebuildStructure() {
 void PhysicsWorld::DetachCollider(Collider& collider) {
   PhysicsProxy* proxy = collider.m_proxy;
   if (!proxy) return;
-  ++m_linksVersion;
+  ForgetWhoHears(collider);
   collider.m_proxy = nullptr;
   collider.m_childIndex = -1;
   if (proxy->kind == ProxyKind::Body) {
@@ -453,7 +455,7 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
 }
 
 void PhysicsWorld::AttachCollider(Collider& collider) {
-  ++m_linksVersion;
+  ForgetWhoHears(collider);
   Rigidbody* owner = OwnerBody(collider);
   const Transform& t = collider.GetTransform();
   const Vec3 scale = glm::abs(t.LossyScale());
@@ -555,6 +557,7 @@ void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
     m_dynamics->addRigidBody(&rb, group, mask);
     rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0.0f);
+    proxy.QueuePrepare();
   } else {
     m_dynamics->addCollisionObject(proxy.object.get(), group, mask);
     // Static things sleep so the step leaves their bounds alone; things following a body stay
@@ -577,6 +580,7 @@ struct WakeSleepers final : btBroadphaseAabbCallback {
     if (object != self && !object->isActive() && !object->isStaticOrKinematicObject() &&
         btRigidBody::upcast(object)) {
       object->activate();
+      if (PhysicsProxy* body = detail::ProxyOf(object)) body->QueuePrepare();
     }
     return true;
   }
@@ -629,6 +633,7 @@ void PhysicsWorld::MarkMaterials(PhysicsProxy& proxy) {
 }
 
 void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
+  if (proxy.preparing) std::erase(m_prepareBodies, &proxy);
   if (proxy.object->getUserIndex() == detail::kFrictionVaries) --m_frictionVaryingProxies;
   RemoveFromBullet(proxy);
   std::erase(m_dirtyBodies, &proxy);
@@ -727,6 +732,7 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);  // a teleport: no velocity from the jump
     rb.activate(true);
+    proxy.QueuePrepare();
     // Its bounds in the broadphase matter to nothing (no query or pair takes it) until a
     // collider rebuilds it; the step leaves them alone too (DynamicsWorld::updateAabbs).
     if (proxy.inBullet && !proxy.colliders.empty()) m_dynamics->updateSingleAabb(&rb);
@@ -769,7 +775,10 @@ void PhysicsWorld::Simulate() {
     m_appliedGravity = m_gravity;
     // A new pull moves what rests (and Bullet gives it only to bodies that are awake).
     m_bodies.ForEach([&](Rigidbody& body) {
-      if (body.m_useGravity && !body.m_kinematic && body.m_proxy->inBullet) BulletBody(*body.m_proxy).activate();
+      if (body.m_useGravity && !body.m_kinematic && body.m_proxy->inBullet) {
+        BulletBody(*body.m_proxy).activate();
+        body.m_proxy->QueuePrepare();
+      }
     });
     m_dynamics->setGravity(ToBt(m_gravity));
   }
@@ -785,42 +794,57 @@ void PhysicsWorld::Simulate() {
 }
 
 void PhysicsWorld::PrepareBodies(float dt) {
-  m_bodies.ForEach([&](Rigidbody& b) {
-    Rigidbody* body = &b;
-    PhysicsProxy& proxy = *body->m_proxy;
-    btRigidBody& rb = BulletBody(proxy);
-    if (body->m_movePosition || body->m_moveRotation) {
-      rb.activate(true);
-      m_moveRequests.push_back(&proxy);
-      const Quat rotation = body->m_moveRotation.value_or(ToQuat(rb.getWorldTransform().getRotation()));
-      const Vec3 position = body->m_movePosition.value_or(
-          ToVec(rb.getWorldTransform().getOrigin()) - ToQuat(rb.getWorldTransform().getRotation()) * body->m_centerOfMass);
-      const btTransform target = ToBt(position + rotation * body->m_centerOfMass, rotation);
-      rb.setWorldTransform(target);
-      // A kinematic body keeps its previous pose as the start of the step's motion, so Bullet
-      // derives the velocity that carries what rests on it. A dynamic body is simply placed.
-      if (!body->m_kinematic) rb.setInterpolationWorldTransform(target);
+  // Only the bodies that may be awake or have something to apply: those Bullet left awake, and
+  // those woken, pushed, moved or changed since (everything that does so queues them). A body
+  // asleep with nothing to apply and no speed left to clear is left alone, as it would be here.
+  std::vector<PhysicsProxy*>& list = m_prepareBodies;
+  size_t kept = 0;
+  for (PhysicsProxy* entry : list) {
+    if (PrepareBody(*entry, dt)) {
+      list[kept++] = entry;
+    } else {
+      entry->preparing = false;
     }
-    if (body->m_kinematic) {
-      body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
-      proxy.stepVelocity = Vec3(0.0f);
-      return;
-    }
-    if (body->m_pendingForce != Vec3(0.0f) || body->m_pendingTorque != Vec3(0.0f)) rb.activate();
-    if (!rb.isActive()) {
-      // Asleep: at rest (Bullet stopped it), nothing to apply.
-      proxy.stepVelocity = Vec3(0.0f);
-      return;
-    }
-    if (body->m_pendingForce != Vec3(0.0f)) rb.applyCentralForce(ToBt(body->m_pendingForce));
-    if (body->m_pendingTorque != Vec3(0.0f)) rb.applyTorque(ToBt(body->m_pendingTorque));
+  }
+  list.resize(kept);
+}
+
+bool PhysicsWorld::PrepareBody(PhysicsProxy& proxy, float dt) {
+  Rigidbody* body = proxy.body;
+  btRigidBody& rb = BulletBody(proxy);
+  if (body->m_movePosition || body->m_moveRotation) {
+    rb.activate(true);
+    m_moveRequests.push_back(&proxy);
+    const Quat rotation = body->m_moveRotation.value_or(ToQuat(rb.getWorldTransform().getRotation()));
+    const Vec3 position = body->m_movePosition.value_or(
+        ToVec(rb.getWorldTransform().getOrigin()) - ToQuat(rb.getWorldTransform().getRotation()) * body->m_centerOfMass);
+    const btTransform target = ToBt(position + rotation * body->m_centerOfMass, rotation);
+    rb.setWorldTransform(target);
+    // A kinematic body keeps its previous pose as the start of the step's motion, so Bullet
+    // derives the velocity that carries what rests on it. A dynamic body is simply placed.
+    if (!body->m_kinematic) rb.setInterpolationWorldTransform(target);
+  }
+  if (body->m_kinematic) {
     body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
-    if (body->m_drag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + body->m_drag * dt)));
-    if (body->m_angularDrag > 0.0f) {
-      rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + body->m_angularDrag * dt)));
-    }
-    proxy.stepVelocity = ToVec(rb.getLinearVelocity());
-  });
+    proxy.stepVelocity = Vec3(0.0f);
+    return false;
+  }
+  if (body->m_pendingForce != Vec3(0.0f) || body->m_pendingTorque != Vec3(0.0f)) rb.activate();
+  if (!rb.isActive()) {
+    // Asleep: at rest (Bullet stopped it), nothing to apply.
+    proxy.stepVelocity = Vec3(0.0f);
+    return false;
+  }
+  if (body->m_pendingForce != Vec3(0.0f)) rb.applyCentralForce(ToBt(body->m_pendingForce));
+  if (body->m_pendingTorque != Vec3(0.0f)) rb.applyTorque(ToBt(body->m_pendingTorque));
+  body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
+  if (body->m_drag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + body->m_drag * dt)));
+  if (body->m_angularDrag > 0.0f) {
+    rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + body->m_angularDrag * dt)));
+  }
+  proxy.stepVelocity = ToVec(rb.getLinearVelocity());
+  // Should it fall asleep in the step, the next one clears the speed it went in with.
+  return proxy.stepVelocity != Vec3(0.0f);
 }
 
 void PhysicsWorld::WriteBack() {
@@ -839,6 +863,7 @@ void PhysicsWorld::WriteBack() {
             [](const PhysicsProxy* a, const PhysicsProxy* b) { return a->body->m_slot < b->body->m_slot; });
   moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
   for (PhysicsProxy* proxy : moved) {
+    proxy->QueuePrepare();  // awake: the next step applies its drag and forces
     Rigidbody& body = *proxy->body;
     const btTransform& pose = BulletBody(*proxy).getWorldTransform();
     const Quat rotation = ToQuat(pose.getRotation());

@@ -77,11 +77,10 @@ struct TouchingPair {
   Ref<Collider> high;
   bool trigger = false;
   bool entered = false;  // its enter notification went out (so it owes an exit)
-  /// No behaviour on either side can hear it, as of these versions of the World's behaviours
-  /// and of the physics world's collider-to-body links.
+  /// No behaviour on either side can hear it, as of this version of the World's behaviours
+  /// (forgotten when either collider changes body).
   bool unheard = false;
   uint64_t unheardBehaviours = ~uint64_t{0};
-  uint64_t unheardLinks = ~uint64_t{0};
   bool ended = false;    // it stopped during this step's notifications; freed after them
   TouchingPair* next[2] = {nullptr, nullptr};
   TouchingPair* prev[2] = {nullptr, nullptr};
@@ -264,6 +263,7 @@ class PhysicsWorld final : public WorldService {
   bool SyncProxyPose(detail::PhysicsProxy& proxy);
   void Simulate();
   void PrepareBodies(float dt);
+  bool PrepareBody(detail::PhysicsProxy& proxy, float dt);
   void WriteBack();
 
   // Queries (PhysicsQueries.cpp).
@@ -287,6 +287,8 @@ class PhysicsWorld final : public WorldService {
   void ExitPair(PairState& pair, std::vector<ContactEvent>& exits);
   void RefreshFriction();
   void EndPairsOf(Collider& collider);
+  /// The collider may belong to another body now: its pairs look again at who hears them.
+  void ForgetWhoHears(Collider& collider);
   static ContactEvent ExitEvent(const PairState& pair);
   PairState& AddTouching(const PairKey& key, Collider& low, Collider& high, bool trigger);
   void EraseTouching(PairState& pair);
@@ -328,6 +330,8 @@ class PhysicsWorld final : public WorldService {
   std::vector<detail::PhysicsProxy*> m_dirtyBodies;
   /// Dynamic bodies Bullet reported awake after the step (their motion states), to write back.
   std::vector<detail::PhysicsProxy*> m_awakeAfterStep;
+  /// Bodies the next step prepares (PhysicsProxy::QueuePrepare), in no particular order.
+  std::vector<detail::PhysicsProxy*> m_prepareBodies;
   /// Bodies given a MovePosition/MoveRotation target for this step.
   std::vector<detail::PhysicsProxy*> m_moveRequests;
   /// Static triggers kept awake through the next step, so it tests them against sleeping bodies.
@@ -342,8 +346,6 @@ class PhysicsWorld final : public WorldService {
   };
   std::unordered_map<const Transform*, PartsOn> m_partsOn;
   uint64_t m_syncPass = 0;
-  /// Changes whenever a collider may have changed the body it belongs to.
-  uint64_t m_linksVersion = 0;
   bool m_structureDirty = false;
   bool m_materialsChanged = false;
   /// Proxies whose colliders rub differently resting and sliding (kFrictionVaries).

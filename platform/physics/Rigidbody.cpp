@@ -34,7 +34,10 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
   m_velocity = v;
   if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) {
     // A new velocity wakes the body; restating the one it has (at rest: zero) does not.
-    if (rb->getLinearVelocity() != detail::ToBt(v)) rb->activate();
+    if (rb->getLinearVelocity() != detail::ToBt(v)) {
+      rb->activate();
+      m_proxy->QueuePrepare();
+    }
     rb->setLinearVelocity(detail::ToBt(v));
   }
 }
@@ -51,7 +54,10 @@ void Rigidbody::SetAngularVelocity(const Vec3& radiansPerSecond) {
   }
   m_angularVelocity = w;
   if (btRigidBody* rb = BulletBody(m_proxy); rb && !m_kinematic) {
-    if (rb->getAngularVelocity() != detail::ToBt(w)) rb->activate();
+    if (rb->getAngularVelocity() != detail::ToBt(w)) {
+      rb->activate();
+      m_proxy->QueuePrepare();
+    }
     rb->setAngularVelocity(detail::ToBt(w));
   }
 }
@@ -62,7 +68,10 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* rb = BulletBody(m_proxy)) rb->activate(true);
+  if (btRigidBody* rb = BulletBody(m_proxy)) {
+    rb->activate(true);
+    m_proxy->QueuePrepare();
+  }
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
@@ -106,6 +115,7 @@ void Rigidbody::ApplySettings() {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   if (m_kinematic) return;
+  if (m_proxy && (mode == ForceMode::Force || mode == ForceMode::Acceleration)) m_proxy->QueuePrepare();
   switch (mode) {
     case ForceMode::Force: m_pendingForce += force; break;
     case ForceMode::Acceleration: m_pendingForce += force * m_mass; break;
@@ -117,6 +127,7 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   if (m_kinematic) return;
   btRigidBody* rb = BulletBody(m_proxy);
+  if (m_proxy && (mode == ForceMode::Force || mode == ForceMode::Acceleration)) m_proxy->QueuePrepare();
   switch (mode) {
     case ForceMode::Force: m_pendingTorque += torque; break;
     case ForceMode::Acceleration:
@@ -140,6 +151,7 @@ void Rigidbody::MovePosition(const Vec3& position) {
     return;
   }
   m_movePosition = position;
+  if (m_proxy) m_proxy->QueuePrepare();
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation) {
@@ -148,6 +160,7 @@ void Rigidbody::MoveRotation(const Quat& rotation) {
     return;
   }
   m_moveRotation = glm::normalize(rotation);
+  if (m_proxy) m_proxy->QueuePrepare();
 }
 
 Vec3 Rigidbody::Position() const {

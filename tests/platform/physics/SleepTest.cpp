@@ -64,6 +64,7 @@ const WakeCase kCases[] = {
     {"GivenVelocity", nullptr, [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.SetVelocity({0, 0, 2}); }},
     {"GivenSpin", nullptr, [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.SetAngularVelocity({0, 3, 0}); }},
     {"Pushed", nullptr, [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.AddForce({0, 0, 400}); }},
+    {"Twisted", nullptr, [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.AddTorque({0, 400, 0}); }},
     {"Teleported", nullptr,
      [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.GetTransform().SetPosition({0, 3, 0}); }},
     {"GivenAMoveTarget", nullptr, [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.MovePosition({0, 2, 0}); }},
