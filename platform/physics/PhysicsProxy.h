@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,14 @@ enum class ProxyKind {
 };
 
 struct PhysicsProxy;
+
+/// Where a sleeping body is listed in the physics world's SleeperGrid.
+struct SleeperEntry {
+  bool listed = false;
+  bool wide = false;
+  uint64_t cell = 0;
+  size_t index = 0;
+};
 
 /// Tells the physics world which bodies Bullet moved in a step: Bullet calls it for the
 /// dynamic bodies that are awake after the step, and only for them.
@@ -57,6 +66,8 @@ struct PhysicsProxy {
   /// Body: the physics world's list of bodies the next step prepares, and whether it is on it.
   std::vector<PhysicsProxy*>* prepareList = nullptr;
   bool preparing = false;
+  /// Body: its place among the sleepers (SleeperGrid).
+  SleeperEntry sleeper;
   bool inBullet = false;
   bool built = false;  // has been in Bullet once (its velocity is live)
   uint64_t syncPass = 0;  // the last pose sync that listed it

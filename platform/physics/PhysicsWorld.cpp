@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include "platform/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/CapsuleBoxCollision.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SleeperGrid.h"
 
 namespace platform {
 
@@ -171,6 +173,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_dynamics->setForceUpdateAllAabbs(false);
   m_dynamics->setGravity(ToBt(m_gravity));
   m_queryObject = std::make_unique<btCollisionObject>();
+  m_sleepers = std::make_unique<detail::SleeperGrid>();
 }
 
 size_t& PhysicsWorld::ProxySlot::Get(PhysicsProxy& proxy) { return proxy.slot; }
@@ -570,34 +573,38 @@ void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
   if (proxy.kind == ProxyKind::Trigger && !proxy.body) WakeStaticTrigger(proxy);
 }
 
-namespace {
-
-// Wakes the sleeping dynamic bodies whose bounds meet a box.
-struct WakeSleepers final : btBroadphaseAabbCallback {
-  explicit WakeSleepers(const btCollisionObject& self) : self(&self) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (object != self && !object->isActive() && !object->isStaticOrKinematicObject() &&
-        btRigidBody::upcast(object)) {
-      object->activate();
-      if (PhysicsProxy* body = detail::ProxyOf(object)) body->QueuePrepare();
-    }
-    return true;
-  }
-  const btCollisionObject* self;
-};
-
-}  // namespace
-
 void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
   // Bullet wakes what an awake dynamic or moving kinematic body touches. What it does not see:
   // a teleport out from under a sleeping stack, a static thing moved, added or taken away, a
-  // body removed. The bounds as the broadphase holds them are where the thing was.
+  // body removed. The bounds as the broadphase holds them are where the thing was. Woken: the
+  // sleeping dynamic bodies whose broadphase volume meets them, as a walk of the broadphase
+  // would find them, looked up among the sleepers only.
   const btBroadphaseProxy* handle = object.getBroadphaseHandle();
   if (!handle) return;
   const btVector3 margin(kCollisionContactTolerance, kCollisionContactTolerance, kCollisionContactTolerance);
-  WakeSleepers wake(object);
-  m_broadphase->aabbTest(handle->m_aabbMin - margin, handle->m_aabbMax + margin, wake);
+  const btVector3 min = handle->m_aabbMin - margin;
+  const btVector3 max = handle->m_aabbMax + margin;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(min, max);
+  m_sleepers->ForEachNear(min, max, [&](PhysicsProxy& body) {
+    btCollisionObject& sleeper = *body.object;
+    if (&sleeper == &object || sleeper.isActive() || sleeper.isStaticOrKinematicObject()) return;
+    const auto* proxy = static_cast<const btDbvtProxy*>(sleeper.getBroadphaseHandle());
+    if (!proxy || !Intersect(proxy->leaf->volume, bounds)) return;
+    sleeper.activate();
+    body.QueuePrepare();
+  });
+}
+
+void PhysicsWorld::ListSleepers() {
+  // The bodies awake going into the step that it put to sleep.
+  for (PhysicsProxy* body : m_prepareBodies) {
+    const btCollisionObject& rb = *body->object;
+    if (rb.isActive() || !body->inBullet) continue;
+    const auto* proxy = static_cast<const btDbvtProxy*>(rb.getBroadphaseHandle());
+    if (!proxy) continue;
+    // The volume it has now holds every one the broadphase gives it while it sleeps.
+    m_sleepers->Place(*body, proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs());
+  }
 }
 
 void PhysicsWorld::WakeStaticTrigger(PhysicsProxy& proxy) {
@@ -634,6 +641,7 @@ void PhysicsWorld::MarkMaterials(PhysicsProxy& proxy) {
 
 void PhysicsWorld::DestroyProxy(PhysicsProxy& proxy) {
   if (proxy.preparing) std::erase(m_prepareBodies, &proxy);
+  m_sleepers->Remove(proxy);
   if (proxy.object->getUserIndex() == detail::kFrictionVaries) --m_frictionVaryingProxies;
   RemoveFromBullet(proxy);
   std::erase(m_dirtyBodies, &proxy);
@@ -788,6 +796,7 @@ void PhysicsWorld::Simulate() {
   m_awakeAfterStep.clear();
   m_dynamics->stepSimulation(dt, 0, dt);
   ++m_stepCount;
+  ListSleepers();
   for (PhysicsProxy* proxy : m_wokenStatics) proxy->object->forceActivationState(ISLAND_SLEEPING);
   m_wokenStatics.clear();
   WriteBack();
@@ -835,6 +844,7 @@ bool PhysicsWorld::PrepareBody(PhysicsProxy& proxy, float dt) {
     proxy.stepVelocity = Vec3(0.0f);
     return false;
   }
+  m_sleepers->Remove(proxy);
   if (body->m_pendingForce != Vec3(0.0f)) rb.applyCentralForce(ToBt(body->m_pendingForce));
   if (body->m_pendingTorque != Vec3(0.0f)) rb.applyTorque(ToBt(body->m_pendingTorque));
   body->m_pendingForce = body->m_pendingTorque = Vec3(0.0f);
@@ -843,8 +853,9 @@ bool PhysicsWorld::PrepareBody(PhysicsProxy& proxy, float dt) {
     rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + body->m_angularDrag * dt)));
   }
   proxy.stepVelocity = ToVec(rb.getLinearVelocity());
-  // Should it fall asleep in the step, the next one clears the speed it went in with.
-  return proxy.stepVelocity != Vec3(0.0f);
+  // Awake: should it fall asleep in the step, it is listed among the sleepers after it, and
+  // the next step clears the speed it went in with.
+  return true;
 }
 
 void PhysicsWorld::WriteBack() {

@@ -54,6 +54,7 @@ class World;
 namespace detail {
 struct PhysicsProxy;
 struct QueryFilter;
+class SleeperGrid;
 
 /// Two colliders, by PhysicsId: `low` < `high`.
 struct PairKey {
@@ -256,6 +257,7 @@ class PhysicsWorld final : public WorldService {
   void DestroyProxy(detail::PhysicsProxy& proxy);
   void MarkMaterials(detail::PhysicsProxy& proxy);
   void WakeBodiesAround(const btCollisionObject& object);
+  void ListSleepers();
   void WakeStaticTrigger(detail::PhysicsProxy& proxy);
   bool PosesSynced() const;
   void SyncPoses();
@@ -332,6 +334,8 @@ class PhysicsWorld final : public WorldService {
   std::vector<detail::PhysicsProxy*> m_awakeAfterStep;
   /// Bodies the next step prepares (PhysicsProxy::QueuePrepare), in no particular order.
   std::vector<detail::PhysicsProxy*> m_prepareBodies;
+  /// The sleeping dynamic bodies, by where they lie (some listed may have woken since).
+  std::unique_ptr<detail::SleeperGrid> m_sleepers;
   /// Bodies given a MovePosition/MoveRotation target for this step.
   std::vector<detail::PhysicsProxy*> m_moveRequests;
   /// Static triggers kept awake through the next step, so it tests them against sleeping bodies.

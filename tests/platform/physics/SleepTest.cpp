@@ -57,6 +57,7 @@ struct WakeCase {
 class WakeTest : public Sleeping, public ::testing::WithParamInterface<WakeCase> {
  public:
   using Sleeping::Body;
+  using Sleeping::Box;
   using Sleeping::Object;
 };
 
@@ -90,6 +91,13 @@ const WakeCase kCases[] = {
        // The crate is carried away; what it held up must fall.
        c.GetTransform().SetPosition({8, 0.5f, 0});
      }},
+    {"WideLoadOnSupportTeleportedAway",
+     [](Sleeping& s, PhysicsWorld&) {
+       // Wider than the crate and than the sleepers' cells: listed apart from the narrow ones.
+       BoxCollider& plank = static_cast<WakeTest&>(s).Box("OnTop", {0, 1.1f, 0}, {7, 0.2f, 7});
+       plank.GetGameObject().AddComponent<Rigidbody>();
+     },
+     [](Rigidbody& c, BoxCollider&, PhysicsWorld&) { c.GetTransform().SetPosition({12, 0.5f, 0}); }},
 };
 
 TEST_P(WakeTest, WakesAndMoves) {
