@@ -22,9 +22,10 @@ inline const char* ShaderPrefix(bool openGlEs) {
 /// FLAT_FACES is for meshes whose every triangle has one normal at its three corners (boxes,
 /// floors, quads): the normal is the same all over a face, so it is normalised once a
 /// vertex and passed flat (no interpolation), and ambient plus the directional lights, the
-/// same all over the face too, are summed at the vertices. Only the point lights, which
-/// change across a face, are left to each pixel. Round meshes interpolate their normals and
-/// light every pixel.
+/// same all over the face too, are summed at the vertices, as is how squarely each point
+/// light faces the plane (dot(n, light - p) is one number over a plane). What is left to each
+/// pixel is a point light's distance. Round meshes interpolate their normals and light every
+/// pixel.
 ///
 /// Back faces are culled for every lit draw, so a pixel always sees the front of its face.
 inline constexpr const char* kLitCommon = R"(uniform vec3 uAmbient;
@@ -50,6 +51,9 @@ out vec3 vWorld;
 #ifdef FLAT_FACES
 flat out vec3 vNormal;
 flat out vec3 vLight;
+#if POINT_LIGHTS > 0
+flat out float vLampFacing[POINT_LIGHTS];
+#endif
 #else
 out vec3 vNormal;
 #endif
@@ -60,6 +64,11 @@ void main() {
 #ifdef FLAT_FACES
   vNormal = normalize(mat3(uNormalMatrix) * aNormal);
   vLight = AmbientAndDirectional(vNormal);
+#if POINT_LIGHTS > 0
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
+    vLampFacing[i] = dot(vNormal, uLightPosition[DIRECTIONAL_LIGHTS + i].xyz - world.xyz);
+  }
+#endif
 #else
   vNormal = mat3(uNormalMatrix) * aNormal;
 #endif
@@ -72,6 +81,9 @@ inline constexpr const char* kLitFragment = R"(in vec3 vWorld;
 #ifdef FLAT_FACES
 flat in vec3 vNormal;
 flat in vec3 vLight;
+#if POINT_LIGHTS > 0
+flat in float vLampFacing[POINT_LIGHTS];
+#endif
 #else
 in vec3 vNormal;
 #endif
@@ -98,12 +110,19 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 light = AmbientAndDirectional(n);
 #endif
+#if POINT_LIGHTS > 0
   for (int i = DIRECTIONAL_LIGHTS; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
     vec3 d = uLightPosition[i].xyz - vWorld;
     float inverseDistance = inversesqrt(max(dot(d, d), 1e-8));
-    float fade = clamp(1.0 - dot(d, d) * inverseDistance * uLightColor[i].a, 0.0, 1.0);
-    light += uLightColor[i].rgb * max(dot(n, d) * inverseDistance, 0.0) * (fade * fade);
+    float fade = max(1.0 - dot(d, d) * inverseDistance * uLightColor[i].a, 0.0);
+#ifdef FLAT_FACES
+    float facing = vLampFacing[i - DIRECTIONAL_LIGHTS];
+#else
+    float facing = dot(n, d);
+#endif
+    light += uLightColor[i].rgb * max(facing * inverseDistance, 0.0) * (fade * fade);
   }
+#endif
   fragColor = vec4(base.rgb * light, base.a);
 }
 )";
