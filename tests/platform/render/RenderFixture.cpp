@@ -33,12 +33,12 @@ void RenderFixture::SetUpTestSuite() {
     gpu.unavailable = window.Message();
     return;
   }
+  gpu.window = std::move(window.Value());
   auto renderer = platform::render::Renderer::Create();
   if (!renderer) {
     gpu.unavailable = renderer.Message();
     return;
   }
-  gpu.window = std::move(window.Value());
   gpu.renderer = std::move(renderer.Value());
 }
 
@@ -46,7 +46,10 @@ void RenderFixture::TearDownTestSuite() {}
 
 void RenderFixture::SetUp() {
   Shared& gpu = Gpu();
-  if (!gpu.renderer) GTEST_SKIP() << "no OpenGL 3.3 core context on this machine: " << gpu.unavailable;
+  // A machine without the context skips; a renderer that cannot start on a context it has
+  // (a shader that does not compile) is a fault of the renderer, not of the machine.
+  if (!gpu.window) GTEST_SKIP() << "no OpenGL 3.3 core context on this machine: " << gpu.unavailable;
+  ASSERT_TRUE(gpu.renderer) << "the renderer does not start: " << gpu.unavailable;
   gpu.window->MakeCurrent();  // a test may have run a window of its own
   m_world->SetDrawn(true);
 }

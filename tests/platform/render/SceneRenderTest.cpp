@@ -38,7 +38,7 @@ class SceneRenderTest : public rendertest::RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     platform::GameObject& eye = world().CreateObject("Camera");
     eye.SetTag("MainCamera");
     auto& camera = eye.AddComponent<platform::Camera>();
@@ -333,7 +333,7 @@ class SpriteAlphaTest : public SceneRenderTest, public ::testing::WithParamInter
  protected:
   void SetUp() override {
     SceneRenderTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     m_root = std::filesystem::temp_directory_path() / ("hakoniwa-sprite-alpha-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_root / "resources/Sprites");
     uint8_t pixels[4 * 4 * 4] = {};

@@ -37,7 +37,7 @@ class UiRenderTest : public rendertest::RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     m_canvas = &world().CreateObject("Canvas");
     m_canvas->AddComponent<platform::ui::Canvas>();
   }
