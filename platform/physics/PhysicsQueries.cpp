@@ -280,20 +280,41 @@ class SweepWalk final : public btBroadphaseRayCallback {
   bool m_sphere;
 };
 
-void RayTest(btBroadphaseInterface& broadphase, const Vec3& from, const Vec3& to,
-             btCollisionWorld::RayResultCallback& callback) {
-  RayWalk walk(ToBt(from), ToBt(to), callback);
-  broadphase.rayTest(ToBt(from), ToBt(to), walk);
+// The broadphase's walk for a ray or a sweep, as its own ray test makes it (the moving set, then
+// the fixed one, in the same order), with a stack kept from one query to the next: the
+// library's ray test builds one on the heap every time.
+struct WalkLeaves final : btDbvt::ICollide {
+  explicit WalkLeaves(btBroadphaseRayCallback& walk) : walk(walk) {}
+  void Process(const btDbvtNode* leaf) override { walk.process(static_cast<const btDbvtProxy*>(leaf->data)); }
+  btBroadphaseRayCallback& walk;
+};
+
+void WalkBroadphase(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+                    btBroadphaseRayCallback& walk, const btVector3& min, const btVector3& max,
+                    btAlignedObjectArray<const btDbvtNode*>& stack) {
+  WalkLeaves leaves(walk);
+  for (btDbvt& set : broadphase.m_sets) {
+    set.rayTestInternal(set.m_root, from, to, walk.m_rayDirectionInverse, walk.m_signs, walk.m_lambda_max, min, max,
+                        stack, leaves);
+  }
 }
 
-void SweepTest(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
-               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback) {
+void RayTest(btDbvtBroadphase& broadphase, const Vec3& from, const Vec3& to,
+             btCollisionWorld::RayResultCallback& callback, btAlignedObjectArray<const btDbvtNode*>& stack) {
+  RayWalk walk(ToBt(from), ToBt(to), callback);
+  const btVector3 none(0, 0, 0);
+  WalkBroadphase(broadphase, ToBt(from), ToBt(to), walk, none, none, stack);
+}
+
+void SweepTest(btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
+               const btTransform& to, btCollisionWorld::ConvexResultCallback& callback,
+               btAlignedObjectArray<const btDbvtNode*>& stack) {
   // The shape's bounds as turned, around the path of its centre.
   const btTransform turned(from.getRotation());
   btVector3 min, max;
   shape.getAabb(turned, min, max);
   SweepWalk walk(shape, from, to, callback);
-  broadphase.rayTest(from.getOrigin(), to.getOrigin(), walk, min, max);
+  WalkBroadphase(broadphase, from.getOrigin(), to.getOrigin(), walk, min, max, stack);
 }
 
 bool Usable(const Vec3& direction, float maxDistance) {
@@ -352,7 +373,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   const QueryFilter filter = MakeFilter(layerMask, triggers);
   const Vec3 dir = glm::normalize(direction);
   RayCallback callback(filter, false);
-  RayTest(*m_broadphase, origin, origin + dir * length, callback);
+  RayTest(*m_broadphase, origin, origin + dir * length, callback, *m_walkStack);
   if (callback.hits.empty()) return std::nullopt;
   Candidate& c = callback.hits[0];
   c.distance *= length;
@@ -369,7 +390,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   const QueryFilter filter = MakeFilter(layerMask, triggers);
   const Vec3 dir = glm::normalize(direction);
   RayCallback callback(filter, true);
-  RayTest(*m_broadphase, origin, origin + dir * length, callback);
+  RayTest(*m_broadphase, origin, origin + dir * length, callback, *m_walkStack);
   for (Candidate& c : callback.hits) {
     c.distance *= length;
     c.point = origin + dir * c.distance;
@@ -397,7 +418,7 @@ std::optional<RaycastHit> PhysicsWorld::SweepFirst(const btConvexShape& shape, c
   // triangles in any order) is ruled out by sweeping again without it.
   for (int attempt = 0; attempt < 4; ++attempt) {
     SweepCallback callback(filter, false, length, startOverlaps);
-    SweepTest(*m_broadphase, shape, from, to, callback);
+    SweepTest(*m_broadphase, shape, from, to, callback, *m_walkStack);
     if (callback.invalidated) continue;
     if (callback.hits.empty()) return std::nullopt;
     Candidate& c = callback.hits[0];
@@ -419,7 +440,8 @@ std::vector<RaycastHit> PhysicsWorld::SweepAll(const btConvexShape& shape, const
   std::vector<Collider*> startOverlaps;
   Overlap(shape, center, rotation, filter, false, startOverlaps);
   SweepCallback callback(filter, true, length, startOverlaps);
-  SweepTest(*m_broadphase, shape, ToBt(center, rotation), ToBt(center + dir * length, rotation), callback);
+  SweepTest(*m_broadphase, shape, ToBt(center, rotation), ToBt(center + dir * length, rotation), callback,
+            *m_walkStack);
   std::vector<Candidate>& hits = callback.hits;
   for (Candidate& c : hits) {
     c.distance *= length;

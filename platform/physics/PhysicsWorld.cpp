@@ -174,6 +174,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_dynamics->setGravity(ToBt(m_gravity));
   m_queryObject = std::make_unique<btCollisionObject>();
   m_sleepers = std::make_unique<detail::SleeperGrid>();
+  m_walkStack = std::make_unique<btAlignedObjectArray<const btDbvtNode*>>();
 }
 
 size_t& PhysicsWorld::ProxySlot::Get(PhysicsProxy& proxy) { return proxy.slot; }

@@ -43,6 +43,9 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
 class btSequentialImpulseConstraintSolver;
+struct btDbvtNode;
+template <typename T>
+class btAlignedObjectArray;
 
 namespace platform {
 
@@ -314,6 +317,8 @@ class PhysicsWorld final : public WorldService {
   std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
   std::unique_ptr<btOverlapFilterCallback> m_pairFilter;
   std::unique_ptr<btCollisionObject> m_queryObject;
+  /// The broadphase walk's stack, kept from one ray or sweep to the next.
+  std::unique_ptr<btAlignedObjectArray<const btDbvtNode*>> m_walkStack;
 
   struct ProxySlot {
     static size_t& Get(detail::PhysicsProxy& proxy);
