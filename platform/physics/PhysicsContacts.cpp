@@ -2,6 +2,7 @@
 // notifications after it.
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "platform/core/Behaviour.h"
@@ -21,7 +22,36 @@ using detail::ToVec;
 
 namespace {
 
-bool IsDynamicBodyProxy(const PhysicsProxy& p) { return p.kind == ProxyKind::Body && !p.body->IsKinematic(); }
+bool IsDynamicBodyProxy(const PhysicsProxy& p) { return p.kind == ProxyKind::Body && p.dynamicBody; }
+
+/// The collider of `p` hit through child index `index`, and its PhysicsId.
+std::pair<Collider*, uint64_t> ColliderAndId(const PhysicsProxy& p, int index) {
+  if (p.single) return {p.single, p.singleId};
+  Collider* c = p.ColliderAt(index);
+  return {c, c ? c->PhysicsId() : 0};
+}
+
+/// Sorts `order` (a key packed into 64 bits, the record's place) by key, places keeping their
+/// order among equal keys: a radix sort over the key's used bits, as std::sort of the pairs
+/// would leave them.
+void SortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vector<std::pair<uint64_t, uint32_t>>& scratch,
+               uint64_t maxKey) {
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  scratch.resize(order.size());
+  for (int shift = 0; shift < 64 && (maxKey >> shift) != 0; shift += kBits) {
+    size_t counts[kBuckets] = {};
+    for (const auto& e : order) ++counts[(e.first >> shift) & (kBuckets - 1)];
+    size_t sum = 0;
+    for (size_t& c : counts) {
+      const size_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (const auto& e : order) scratch[counts[(e.first >> shift) & (kBuckets - 1)]++] = e;
+    std::swap(order, scratch);
+  }
+}
 
 /// Whether a behaviour of `self` (its object, or its body's object `bodyObject`) can hear the
 /// notification's kind; most colliders (floors, walls) have no listener at all.
@@ -115,6 +145,7 @@ void PhysicsWorld::CollectTouches() {
   };
   std::vector<Touch>& touches = m_touches;
   touches.clear();
+  uint64_t maxId = 0;
   const int count = m_dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
@@ -129,14 +160,15 @@ void PhysicsWorld::CollectTouches() {
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > tolerance) continue;
-      Collider* c0 = p0->ColliderAt(pt.m_index0);
-      Collider* c1 = p1->ColliderAt(pt.m_index1);
+      const auto [c0, id0] = ColliderAndId(*p0, pt.m_index0);
+      const auto [c1, id1] = ColliderAndId(*p1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool swap = c1->PhysicsId() < c0->PhysicsId();
+      const bool swap = id1 < id0;
       Touch& t = touches.emplace_back();
       t.low = swap ? c1 : c0;
       t.high = swap ? c0 : c1;
-      t.key = {t.low->PhysicsId(), t.high->PhysicsId()};
+      t.key = {swap ? id1 : id0, swap ? id0 : id1};
+      maxId = std::max(maxId, t.key.high);
       t.trigger = triggerPair;
       t.relativeVelocity = (stepVelocity(p0) - stepVelocity(p1)) * (swap ? -1.0f : 1.0f);
       // Bullet's normal points from body 1 towards body 0; the low side's view wants it from
@@ -146,14 +178,23 @@ void PhysicsWorld::CollectTouches() {
                  pt.getDistance()};
     }
   }
-  // Manifolds keep their order from step to step, so the records are mostly in order already.
-  // Sorting (key, place) pairs is the stable sort by key, without moving whole records around.
+  // The stable sort by key, without moving whole records around: (key, place) pairs, by a radix
+  // sort while both ids fit side by side in 64 bits (they are creation numbers), else std::sort.
   const auto byKey = [](const Touch& a, const Touch& b) { return a.key < b.key; };
   if (std::is_sorted(touches.begin(), touches.end(), byKey)) return;
-  std::vector<std::pair<PairKey, uint32_t>>& order = m_touchOrder;
+  std::vector<std::pair<uint64_t, uint32_t>>& order = m_touchOrder;
   order.clear();
-  for (size_t i = 0; i < touches.size(); ++i) order.emplace_back(touches[i].key, static_cast<uint32_t>(i));
-  std::sort(order.begin(), order.end());
+  if (const int bits = std::bit_width(maxId); bits <= 32) {
+    for (size_t i = 0; i < touches.size(); ++i) {
+      order.emplace_back((touches[i].key.low << bits) | touches[i].key.high, static_cast<uint32_t>(i));
+    }
+    SortByKey(order, m_touchOrderScratch, (maxId << bits) | maxId);
+  } else {
+    std::vector<std::pair<PairKey, uint32_t>> wide;
+    for (size_t i = 0; i < touches.size(); ++i) wide.emplace_back(touches[i].key, static_cast<uint32_t>(i));
+    std::sort(wide.begin(), wide.end());
+    for (const auto& entry : wide) order.emplace_back(0, entry.second);
+  }
   m_sortedTouches.clear();
   for (const auto& entry : order) m_sortedTouches.push_back(touches[entry.second]);
   std::swap(touches, m_sortedTouches);

@@ -59,9 +59,14 @@ struct PhysicsProxy {
   Rigidbody* body = nullptr;
   /// Body: the trigger proxies that follow it, in creation order.
   std::vector<PhysicsProxy*> followers;
-  /// The material of its collider while it has exactly one (set as it enters Bullet and when
-  /// the material changes), so that contacts read it here instead of from the collider.
+  /// Its collider while it has exactly one, with its PhysicsId and material (set whenever its
+  /// colliders or their materials change), so that contacts read them here instead of from the
+  /// collider.
+  Collider* single = nullptr;
+  uint64_t singleId = 0;
   const PhysicsMaterial* material = nullptr;
+  /// Body: not kinematic (set with its settings).
+  bool dynamicBody = false;
   size_t slot = static_cast<size_t>(-1);  // index in the physics world's proxy list
   /// Body: the physics world's list of bodies the next step prepares, and whether it is on it.
   std::vector<PhysicsProxy*>* prepareList = nullptr;
@@ -91,6 +96,13 @@ struct PhysicsProxy {
     if (preparing || !prepareList) return;
     preparing = true;
     prepareList->push_back(this);
+  }
+
+  /// Keeps `single`, `singleId` and `material` in step with `colliders`.
+  void NoteColliders() {
+    single = colliders.size() == 1 ? colliders.front() : nullptr;
+    singleId = single ? single->PhysicsId() : 0;
+    material = single ? &single->EffectiveMaterial() : nullptr;
   }
 
   /// The material of the collider hit through child index `index`; null without colliders.

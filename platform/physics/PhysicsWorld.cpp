@@ -374,6 +374,7 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& body) {
                                body.m_freezePosition[2] ? 0.0f : 1.0f));
   rb.setDamping(0.0f, 0.0f);
   rb.updateInertiaTensor();
+  proxy.dynamicBody = !body.m_kinematic;
   proxy.QueuePrepare();
   if (wasIn) AddToBullet(proxy);
 }
@@ -444,6 +445,7 @@ void PhysicsWorld::DetachCollider(Collider& collider) {
   collider.m_childIndex = -1;
   if (proxy->kind == ProxyKind::Body) {
     std::erase(proxy->colliders, &collider);
+    proxy->NoteColliders();
     if (proxy->compound) {
       for (int i = proxy->compound->getNumChildShapes() - 1; i >= 0; --i) {
         if (proxy->compound->getChildShape(i) == collider.m_shape.get()) proxy->compound->removeChildShapeByIndex(i);
@@ -469,6 +471,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
   if (!collider.m_isTrigger && owner) {
     PhysicsProxy* proxy = owner->m_proxy;
     proxy->colliders.push_back(&collider);
+    proxy->NoteColliders();
     collider.m_proxy = proxy;
     m_dirtyBodies.push_back(proxy);
     m_structureDirty = true;
@@ -478,6 +481,7 @@ void PhysicsWorld::AttachCollider(Collider& collider) {
   proxy->kind = collider.m_isTrigger ? ProxyKind::Trigger : ProxyKind::Static;
   proxy->body = collider.m_isTrigger ? owner : nullptr;
   proxy->colliders.push_back(&collider);
+  proxy->NoteColliders();
   proxy->object = std::make_unique<btCollisionObject>();
   btCollisionObject& object = *proxy->object;
   object.setUserPointer(proxy.get());
@@ -634,7 +638,7 @@ void PhysicsWorld::MarkMaterials(PhysicsProxy& proxy) {
     const PhysicsMaterial& m = c->EffectiveMaterial();
     varies = varies || m.staticFriction != m.dynamicFriction;
   }
-  proxy.material = proxy.colliders.size() == 1 ? &proxy.colliders.front()->EffectiveMaterial() : nullptr;
+  proxy.NoteColliders();
   const bool varied = proxy.object->getUserIndex() == detail::kFrictionVaries;
   if (varies != varied) m_frictionVaryingProxies += varies ? 1 : -1;
   proxy.object->setUserIndex(varies ? detail::kFrictionVaries : 0);

@@ -380,7 +380,8 @@ class PhysicsWorld final : public WorldService {
   // The step's working lists, kept so that a step allocates nothing once they have grown.
   std::vector<Touch> m_touches;
   std::vector<Touch> m_sortedTouches;
-  std::vector<std::pair<PairKey, uint32_t>> m_touchOrder;
+  std::vector<std::pair<uint64_t, uint32_t>> m_touchOrder;
+  std::vector<std::pair<uint64_t, uint32_t>> m_touchOrderScratch;
   std::vector<PairKey> m_stepKeys;
   std::vector<ContactEvent> m_stepEvents;
   std::vector<ContactEvent> m_currentEvents;
