@@ -3,6 +3,8 @@
 // the architecture page: Start (first-enable) in the start phase, FixedUpdate each physics
 // step, Update each frame, LateUpdate after the animators.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -12,24 +14,29 @@ class Behaviour : public Component {
   /// True once the first-enable hook has run.
   bool HasStarted() const { return m_started; }
 
-  // Hooks, public so that engine services can dispatch to any behaviour.
+  // Hooks, public so that engine services can dispatch to any behaviour. The empty ones of
+  // this class note that they ran: the World then skips that hook of this behaviour, so the
+  // hundreds of behaviours without a per-frame hook cost nothing per frame. An override
+  // therefore never calls them (they do nothing else).
   /// First-enable hook: once, in the start phase after the component first became enabled.
   virtual void Start() {}
   /// Each physics step (seconds: Time::FixedDeltaTime).
-  virtual void FixedUpdate() {}
+  virtual void FixedUpdate() { m_emptyHooks |= kNoFixedUpdate; }
   /// Each frame.
-  virtual void Update() {}
+  virtual void Update() { m_emptyHooks |= kNoUpdate; }
   /// Each frame, after the animators.
-  virtual void LateUpdate() {}
+  virtual void LateUpdate() { m_emptyHooks |= kNoLateUpdate; }
 
  protected:
   Behaviour() { m_isBehaviour = true; }
 
  private:
   friend class World;
+  static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
   size_t m_slot = static_cast<size_t>(-1);
   bool m_started = false;
   bool m_startQueued = false;
+  uint8_t m_emptyHooks = 0;  // the hooks found to be this class's empty ones
 };
 
 }  // namespace platform

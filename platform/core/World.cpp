@@ -391,12 +391,12 @@ void World::Step(float realDelta) {
   RunStartPhase();
   RunPhysicsSteps();
   Dispatch(FramePhase::Input);
-  RunHook(&Behaviour::Update);
+  RunHook(&Behaviour::Update, Behaviour::kNoUpdate);
   Dispatch(FramePhase::AfterUpdate);
   Dispatch(FramePhase::Routines);
   Dispatch(FramePhase::Timers);
   Dispatch(FramePhase::Animate);
-  RunHook(&Behaviour::LateUpdate);
+  RunHook(&Behaviour::LateUpdate, Behaviour::kNoLateUpdate);
   Dispatch(FramePhase::AfterLateUpdate);
   Dispatch(FramePhase::Render);
   Dispatch(FramePhase::EndOfFrame);
@@ -450,7 +450,7 @@ void World::RunPhysicsSteps() {
 
 void World::RunPhysicsStep() {
   m_time.m_inFixedStep = true;
-  RunHook(&Behaviour::FixedUpdate);
+  RunHook(&Behaviour::FixedUpdate, Behaviour::kNoFixedUpdate);
   Dispatch(FramePhase::PhysicsAnimate);
   Dispatch(FramePhase::PhysicsSimulate);
   Dispatch(FramePhase::PhysicsContacts);
@@ -458,13 +458,13 @@ void World::RunPhysicsStep() {
   m_time.m_inFixedStep = false;
 }
 
-void World::RunHook(void (Behaviour::*hook)()) {
+void World::RunHook(void (Behaviour::*hook)(), uint8_t empty) {
   // Behaviours added during the walk wait for their first-enable hook anyway; a snapshot of
   // the size keeps the walk stable, destroyed slots are nulled rather than erased.
   const size_t count = m_behaviours.size();
   for (size_t i = 0; i < count; ++i) {
     Behaviour* b = m_behaviours[i];
-    if (b && b->m_started && b->IsActiveAndEnabled()) (b->*hook)();
+    if (b && !(b->m_emptyHooks & empty) && b->m_started && b->IsActiveAndEnabled()) (b->*hook)();
   }
 }
 

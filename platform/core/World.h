@@ -219,7 +219,9 @@ class World {
   void RunStartPhase();
   void RunPhysicsSteps();
   void RunPhysicsStep();
-  void RunHook(void (Behaviour::*hook)());
+  /// Runs `hook` on every started, active and enabled behaviour but those whose hook is the
+  /// empty one (`empty`: its bit in Behaviour::m_emptyHooks).
+  void RunHook(void (Behaviour::*hook)(), uint8_t empty);
   void Dispatch(FramePhase phase);
   void AddToDispatchOrder(WorldService& service);
   void ProcessDestructions();

@@ -137,3 +137,35 @@ TEST_F(Lifecycle, DestroyListenerRunsAfterDestroyHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hooks are skipped only where a behaviour has the empty one: each hook on its own, and an
+// override reached through a base that has none keeps being called.
+struct OnlyFixed : platform::Behaviour {
+  void FixedUpdate() override { ++fixed; }
+  int fixed = 0;
+};
+struct NoHooks : platform::Behaviour {};
+struct LateOnly : NoHooks {
+  void LateUpdate() override { ++late; }
+  int late = 0;
+};
+
+TEST_F(Lifecycle, EmptyHooksAreSkippedHookByHookAndOverridesKeepRunning) {
+  GameObject& go = world().CreateObject("A");
+  auto& fixed = go.AddComponent<OnlyFixed>();
+  auto& late = go.AddComponent<LateOnly>();
+  go.AddComponent<NoHooks>();
+  Frames(5, 0.02f);
+  EXPECT_EQ(fixed.fixed, 5);
+  EXPECT_EQ(late.late, 5);
+  go.SetActive(false);
+  Frames(2, 0.02f);
+  go.SetActive(true);
+  Frames(3, 0.02f);
+  EXPECT_EQ(fixed.fixed, 8);
+  EXPECT_EQ(late.late, 8);
+}
+
+}  // namespace
