@@ -184,6 +184,10 @@ void Input::PlanButtons() {
   }
   m_buttonPlanned = true;
   m_plannedInjected = m_injectedButtons.size();
+  if (m_buttonIndex.size() != m_buttons.size()) {
+    m_buttonIndex.clear();
+    for (auto& [name, state] : m_buttons) m_buttonIndex.emplace(name, &state);
+  }
 }
 
 void Input::UpdateButtons() {
@@ -270,7 +274,7 @@ const Input::ControlState& Input::MouseState(MouseButton button) const {
 
 const Input::ControlState& Input::ButtonState(std::string_view name) const {
   static constexpr ControlState kNone{};
-  if (auto it = m_buttons.find(name); it != m_buttons.end()) return it->second;
+  if (auto it = m_buttonIndex.find(name); it != m_buttonIndex.end()) return *it->second;
   if (!IsStandardName(name, kVirtualButtonNames) && !Contains(m_keyMap.buttons, name) &&
       !Contains(m_injectedButtons, name)) {
     ReportUnknown("virtual button", name);

@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -156,6 +157,8 @@ class Input final : public WorldService {
   std::map<std::string, ControlState, std::less<>> m_buttons;
   // Every name of m_buttons with its sources (entries of the maps above: their nodes stay put).
   std::vector<ButtonSource> m_buttonPlan;
+  // The states of m_buttons by name (its keys), for the many reads a frame.
+  std::unordered_map<std::string_view, ControlState*> m_buttonIndex;
   bool m_buttonPlanned = false;
   size_t m_plannedInjected = 0;
   std::map<std::string, float, std::less<>> m_injectedAxes;
