@@ -86,8 +86,15 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // As SetPosition then SetRotation, counted as one write.
+  if (m_parent) {
+    m_localPosition = m_parent->InverseTransformPoint(p);
+    m_localRotation = glm::normalize(glm::inverse(m_parent->Rotation()) * q);
+  } else {
+    m_localPosition = p;
+    m_localRotation = glm::normalize(q);
+  }
+  Touch();
 }
 
 Mat4 Transform::LocalToWorldMatrix() const {
