@@ -269,7 +269,7 @@ void ScoreObjectIndex::Rebuild() {
   std::vector<Entry> items;
   items.reserve(objects.size());
   m_members.reserve(objects.size());
-  m_memberOf.reserve(objects.size());
+  m_memberOf.Reserve(objects.size());
   for (platform::GameObject* object : objects) {
     const uint32_t member = AddMember(*object);
     const objScore* score = object->GetComponent<objScore>();
@@ -290,18 +290,39 @@ void ScoreObjectIndex::Rebuild() {
 void ScoreObjectIndex::TakeMoves() {
   const std::span<platform::Transform* const> moved = m_world->MovedTransforms(m_reader);
   if (moved.empty()) return;
-  for (const platform::Transform* written : moved) {
+  // In a big arena thousands of objects move in a step, each in a different place of memory:
+  // the members are found first, a little ahead of where the reading is, then placed, again
+  // with what each needs asked for a little ahead.
+  constexpr size_t kAhead = 24;
+  m_moved.clear();
+  for (size_t i = 0; i < moved.size(); ++i) {
+    if (i + kAhead < moved.size() && moved[i + kAhead]) {
+      m_memberOf.Prefetch(moved[i + kAhead]);
+      __builtin_prefetch(moved[i + kAhead]);
+    }
+    const platform::Transform* written = moved[i];
     if (!written) continue;
+    if (const uint32_t member = m_memberOf.Find(written); member != kNone) {
+      m_moved.push_back({member, written});
+      __builtin_prefetch(&m_grid.placeOf[member]);
+    }
+    if (written->Children().empty()) continue;
     // A write moves everything below it; only where something is watched can a member be.
-    m_walk.assign(1, written);
+    m_walk.assign(written->Children().begin(), written->Children().end());
     while (!m_walk.empty()) {
       const platform::Transform* t = m_walk.back();
       m_walk.pop_back();
-      if (const uint32_t member = MemberOf(t->GetGameObject()); member != kNone) Place(member, false);
-      for (const platform::Transform* child : t->Children()) {
-        if (child->IsWatched()) m_walk.push_back(child);
-      }
+      if (!t->IsWatched()) continue;
+      if (const uint32_t member = m_memberOf.Find(t); member != kNone) m_moved.push_back({member, t});
+      m_walk.insert(m_walk.end(), t->Children().begin(), t->Children().end());
     }
+  }
+  for (size_t i = 0; i < m_moved.size(); ++i) {
+    if (i + kAhead < m_moved.size()) {
+      const uint32_t at = m_grid.placeOf[m_moved[i + kAhead].member];
+      if (at < m_grid.entries.size()) __builtin_prefetch(&m_grid.entries[at]);
+    }
+    Place(m_moved[i].member, *m_moved[i].transform, false);
   }
   m_world->ClearMovedTransforms(m_reader);
 }
@@ -313,11 +334,11 @@ void ScoreObjectIndex::Look(platform::GameObject& object) {
     return;
   }
   if (member == kNone) member = AddMember(object);
-  Place(member, true);
+  Place(member, object.GetTransform(), true);
 }
 
-void ScoreObjectIndex::Place(uint32_t member, bool levelToo) {
-  const platform::Vec3 p = m_members[member].transform->Position();
+void ScoreObjectIndex::Place(uint32_t member, const platform::Transform& transform, bool levelToo) {
+  const platform::Vec3 p = transform.Position();
   const bool somewhere = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   Entry* entry = m_grid.Find(member);
   int level = 0;
@@ -345,16 +366,68 @@ void ScoreObjectIndex::Place(uint32_t member, bool levelToo) {
 }
 
 uint32_t ScoreObjectIndex::MemberOf(const platform::GameObject& object) {
-  const auto it = m_memberOf.find(&object);
-  if (it == m_memberOf.end()) return kNone;
-  const uint32_t member = it->second;
-  if (m_members[member].object.Get() == &object) return member;
-  // An object that went without a word (destroyed while being built): another one lives here.
-  m_grid.Remove(member);
-  m_members[member] = {};
-  m_freeMembers.push_back(member);
-  m_memberOf.erase(it);
-  return kNone;
+  // Every member leaves before its object goes (the World says so of every active object that
+  // is destroyed), so an object found here is the one the member was made for.
+  return m_memberOf.Find(&object.GetTransform());
+}
+
+size_t ScoreObjectIndex::MemberTable::Home(const platform::Transform* key) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+void ScoreObjectIndex::MemberTable::Prefetch(const platform::Transform* key) const {
+  if (!slots.empty()) __builtin_prefetch(&slots[Home(key)]);
+}
+
+uint32_t ScoreObjectIndex::MemberTable::Find(const platform::Transform* key) const {
+  if (slots.empty()) return kNone;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    if (slots[i].key == key) return slots[i].member;
+    if (!slots[i].key) return kNone;
+  }
+}
+
+void ScoreObjectIndex::MemberTable::Insert(const platform::Transform* key, uint32_t member) {
+  if (2 * (count + 1) > slots.size()) Reserve(2 * (count + 1));
+  const size_t mask = slots.size() - 1;
+  size_t i = Home(key);
+  while (slots[i].key && slots[i].key != key) i = (i + 1) & mask;
+  if (!slots[i].key) ++count;
+  slots[i] = {key, member};
+}
+
+void ScoreObjectIndex::MemberTable::Erase(const platform::Transform* key) {
+  if (slots.empty()) return;
+  const size_t mask = slots.size() - 1;
+  size_t i = Home(key);
+  while (slots[i].key != key) {
+    if (!slots[i].key) return;
+    i = (i + 1) & mask;
+  }
+  // Close the gap: later entries of the same run that would be found from before it move up.
+  for (size_t j = (i + 1) & mask; slots[j].key; j = (j + 1) & mask) {
+    const size_t home = Home(slots[j].key);
+    if (((j - home) & mask) >= ((j - i) & mask)) {
+      slots[i] = slots[j];
+      i = j;
+    }
+  }
+  slots[i] = {};
+  --count;
+}
+
+void ScoreObjectIndex::MemberTable::Reserve(size_t n) {
+  int wanted = 4;
+  while ((size_t{1} << wanted) < 2 * n) ++wanted;
+  if (wanted <= bits) return;
+  std::vector<Slot> old = std::move(slots);
+  bits = wanted;
+  slots.assign(size_t{1} << bits, Slot{});
+  count = 0;
+  for (const Slot& slot : old) {
+    if (slot.key) Insert(slot.key, slot.member);
+  }
 }
 
 uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
@@ -370,17 +443,15 @@ uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
   m_members[member] = {&object, &object.GetTransform()};
   m_grid.placeOf[member] = kNone;
   m_members[member].transform->Watch();
-  m_memberOf[&object] = member;
+  m_memberOf.Insert(&object.GetTransform(), member);
   return member;
 }
 
 void ScoreObjectIndex::DropMember(uint32_t member) {
   m_grid.Remove(member);
   Member& m = m_members[member];
-  if (platform::GameObject* object = m.object.Get()) {
-    m.transform->Unwatch();
-    m_memberOf.erase(object);
-  }
+  if (m.object.Get()) m.transform->Unwatch();
+  m_memberOf.Erase(m.transform);
   m = {};
   m_freeMembers.push_back(member);
 }
@@ -391,7 +462,7 @@ void ScoreObjectIndex::DropAll() {
   }
   m_members.clear();
   m_freeMembers.clear();
-  m_memberOf.clear();
+  m_memberOf = {};
   m_later.clear();
   m_grid = Grid{};
 }

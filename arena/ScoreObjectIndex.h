@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -80,7 +79,7 @@ class ScoreObjectIndex final : public platform::WorldService {
   /// An active object tagged "obj": its Transform is watched while it is one.
   struct Member {
     platform::Ref<platform::GameObject> object;
-    platform::Transform* transform = nullptr;
+    platform::Transform* transform = nullptr;  // also its key in m_memberOf
   };
   struct Best {
     float distance2;
@@ -112,6 +111,29 @@ class ScoreObjectIndex final : public platform::WorldService {
     static void Consider(const Entry& e, float d2, const std::vector<Member>& members, Best& best);
   };
 
+  /// Members by Transform: open addressing in a power-of-two table (a move costs one lookup,
+  /// and thousands of objects move in a step of a big arena).
+  struct MemberTable {
+    struct Slot {
+      const platform::Transform* key = nullptr;
+      uint32_t member = kNone;
+    };
+    std::vector<Slot> slots;
+    size_t count = 0;
+    int bits = 0;
+
+    uint32_t Find(const platform::Transform* key) const;
+    void Prefetch(const platform::Transform* key) const;
+    void Insert(const platform::Transform* key, uint32_t member);
+    void Erase(const platform::Transform* key);
+    void Reserve(size_t n);
+    size_t Home(const platform::Transform* key) const;
+  };
+  struct Moved {
+    uint32_t member;
+    const platform::Transform* transform;
+  };
+
   /// Brings the grid up to date (or builds it) before an answer.
   void CatchUp();
   void Rebuild();
@@ -120,7 +142,7 @@ class ScoreObjectIndex final : public platform::WorldService {
   /// somewhere; out of it otherwise.
   void Look(platform::GameObject& object);
   /// Puts a member's entry where its object is now (with its level when `levelToo`).
-  void Place(uint32_t member, bool levelToo);
+  void Place(uint32_t member, const platform::Transform& transform, bool levelToo);
   uint32_t MemberOf(const platform::GameObject& object);
   uint32_t AddMember(platform::GameObject& object);
   void DropMember(uint32_t member);
@@ -131,9 +153,10 @@ class ScoreObjectIndex final : public platform::WorldService {
   Grid m_grid;
   std::vector<Member> m_members;
   std::vector<uint32_t> m_freeMembers;
-  std::unordered_map<const platform::GameObject*, uint32_t> m_memberOf;
+  MemberTable m_memberOf;
   std::vector<platform::Ref<platform::GameObject>> m_later;  // to look at before the next answer
   std::vector<const platform::Transform*> m_walk;
+  std::vector<Moved> m_moved;
   size_t m_reader = kNoReader;  // the index's reader of the World's moved Transforms
   bool m_valid = false;
   uint64_t m_builds = 0;

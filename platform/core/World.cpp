@@ -264,10 +264,13 @@ void World::DestroyObjectNow(GameObject& object) {
   if (!object.IsAlive()) return;
   Ref<GameObject> self(&object);
   // Disable hooks first (the whole subtree goes inactive), then destroy children, then self.
-  if (object.m_activeInHierarchy && !object.m_hooksDeferred) {
-    for (size_t i = 0; i < object.m_components.size(); ++i) {
-      Component& c = *object.m_components[i];
-      if (c.m_awoken) NotifyDisable(c);
+  // Services hear of every active object that goes, also one still being built.
+  if (object.m_activeInHierarchy) {
+    if (!object.m_hooksDeferred) {
+      for (size_t i = 0; i < object.m_components.size(); ++i) {
+        Component& c = *object.m_components[i];
+        if (c.m_awoken) NotifyDisable(c);
+      }
     }
     object.m_activeInHierarchy = false;
     OnObjectDeactivated(object);
