@@ -723,10 +723,16 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     const Vec3 position = t.Position();
     const Quat rotation = t.Rotation();
     const Quat inverse = glm::inverse(rotation);
-    // Colliders that moved within the body, or were rescaled, rebuild it.
+    // Colliders that moved within the body rebuild it; rescaled ones too, unless the body's
+    // one primitive can take its new size where it is.
+    bool resized = false;
     for (Collider* c : proxy.colliders) {
       if (glm::abs(c->GetTransform().LossyScale()) != c->m_shapeScale) {
-        ColliderChanged(*c);
+        if (ResizeBodyInPlace(proxy, *c)) {
+          resized = true;
+        } else {
+          ColliderChanged(*c);
+        }
       } else if (&c->GetGameObject() != &body.GetGameObject() &&
                  (inverse * (c->WorldCenter() - position) != c->m_childPosition ||
                   glm::normalize(inverse * c->GetTransform().Rotation()) != c->m_childRotation)) {
@@ -734,7 +740,7 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
         m_structureDirty = true;
       }
     }
-    if (position == proxy.position && rotation == proxy.rotation) return false;
+    if (!resized && position == proxy.position && rotation == proxy.rotation) return false;
     proxy.position = position;
     proxy.rotation = rotation;
     btRigidBody& rb = BulletBody(proxy);
@@ -756,11 +762,16 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
   const Vec3 position = t.Position();
   const Quat rotation = t.Rotation();
   const Vec3 scale = t.LossyScale();
-  if (scale != proxy.scale) {
-    ColliderChanged(c);
-    return false;
+  const bool resized = scale != proxy.scale;
+  if (resized) {
+    // A primitive takes its new size where it is; anything else is rebuilt.
+    if (!SwapShapeInPlace(c, proxy, false)) {
+      ColliderChanged(c);
+      return false;
+    }
+    proxy.scale = scale;
   }
-  if (position == proxy.position && rotation == proxy.rotation) return false;
+  if (!resized && position == proxy.position && rotation == proxy.rotation) return false;
   proxy.position = position;
   proxy.rotation = rotation;
   const bool wakes = proxy.inBullet && proxy.kind == ProxyKind::Static;
@@ -771,6 +782,54 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
   if (proxy.inBullet) m_dynamics->updateSingleAabb(proxy.object.get());
   if (wakes) WakeBodiesAround(*proxy.object);
   if (proxy.kind == ProxyKind::Trigger && !proxy.body) WakeStaticTrigger(proxy);
+  return true;
+}
+
+bool PhysicsWorld::SwapShapeInPlace(Collider& collider, PhysicsProxy& proxy, bool onBody) {
+  // Only a lone sphere, box or capsule: Bullet's contact tests for those read the shape afresh
+  // at every test, so the object, its broadphase entry and its pairs stay as they are (taking
+  // it out and putting it back walks every pair of the world twice).
+  if (collider.m_queuedDirty || !proxy.inBullet || proxy.colliders.size() != 1 || proxy.compound ||
+      !collider.m_shape || proxy.object->getCollisionShape() != collider.m_shape.get()) {
+    return false;
+  }
+  const int type = collider.m_shape->getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) return false;
+  const Vec3 scale = glm::abs(collider.GetTransform().LossyScale());
+  std::unique_ptr<btCollisionShape> shape = collider.BuildShape(scale, onBody);
+  if (!shape || shape->getShapeType() != type) return false;
+  proxy.object->setCollisionShape(shape.get());
+  collider.m_shape = std::move(shape);
+  collider.m_shapeScale = scale;
+  return true;
+}
+
+bool PhysicsWorld::ResizeBodyInPlace(PhysicsProxy& proxy, Collider& collider) {
+  // The body's one collider, around its centre of mass and not turned within it (no compound).
+  Rigidbody& body = *proxy.body;
+  const Transform& t = body.GetTransform();
+  const Quat inverse = glm::inverse(t.Rotation());
+  const Vec3 childPosition = inverse * (collider.WorldCenter() - t.Position());
+  const Quat childRotation = glm::normalize(inverse * collider.GetTransform().Rotation());
+  if (math::Angle(childRotation, math::Identity()) >= 1e-3f) return false;
+  if (!SwapShapeInPlace(collider, proxy, true)) return false;
+  collider.m_childPosition = childPosition;
+  collider.m_childRotation = childRotation;
+  const float volume = ShapeVolume(*collider.m_shape);
+  body.m_centerOfMass = childPosition * volume / volume;
+  btRigidBody& rb = BulletBody(proxy);
+  if (!body.m_kinematic) {
+    btVector3 inertia(0, 0, 0);
+    rb.getCollisionShape()->calculateLocalInertia(body.m_mass, inertia);
+    rb.setMassProps(body.m_mass, inertia);
+    rb.updateInertiaTensor();
+  }
+  // Awake, as a body put back is; the sync then gives it its pose and bounds, and wakes what
+  // rests on it or against it, as when it was taken out and put back, from the bounds the
+  // broadphase still holds (its old size).
+  rb.forceActivationState(ACTIVE_TAG);
+  rb.setDeactivationTime(0.0f);
+  proxy.QueuePrepare();
   return true;
 }
 

@@ -266,6 +266,8 @@ class PhysicsWorld final : public WorldService {
   void SyncPoses();
   void CollectMovedProxies();
   bool SyncProxyPose(detail::PhysicsProxy& proxy);
+  bool SwapShapeInPlace(Collider& collider, detail::PhysicsProxy& proxy, bool onBody);
+  bool ResizeBodyInPlace(detail::PhysicsProxy& proxy, Collider& collider);
   void Simulate();
   void PrepareBodies(float dt);
   bool PrepareBody(detail::PhysicsProxy& proxy, float dt);

@@ -81,6 +81,14 @@ const WakeCase kCases[] = {
      [](Rigidbody& c, BoxCollider&, PhysicsWorld&) {
        c.GetWorld().Find("Pusher")->GetComponent<Rigidbody>()->MovePosition({-0.5f, 0.6f, 0});
      }},
+    {"ShovedByAGrowingKinematicBody",
+     [](Sleeping& s, PhysicsWorld&) {
+       BoxCollider& grower = static_cast<WakeTest&>(s).Box("Grower", {-1.6f, 0.5f, 0}, {1, 1, 1});
+       grower.GetGameObject().AddComponent<Rigidbody>().SetKinematic(true);
+     },
+     [](Rigidbody& c, BoxCollider&, PhysicsWorld&) {
+       c.GetWorld().Find("Grower")->GetTransform().SetLocalScale(Vec3(2.6f));
+     }},
     {"FloorRemoved", nullptr, [](Rigidbody&, BoxCollider& f, PhysicsWorld&) { f.SetEnabled(false); }},
     {"FloorMoved", nullptr,
      [](Rigidbody&, BoxCollider& f, PhysicsWorld&) { f.GetTransform().SetPosition({0, -3, 0}); }},
@@ -182,6 +190,24 @@ TEST_F(Sleeping, ATriggerAddedAroundASleepingBodySeesItEnter) {
   Steps(3);
   EXPECT_EQ(log.enters, 1);
   EXPECT_EQ(log.exits, 0);
+}
+
+// A static trigger that grows (its shape resized where it is, not rebuilt) over a sleeping
+// crate sees it enter, and shrinking away from it sees it leave.
+TEST_F(Sleeping, AGrowingTriggerSeesASleepingBodyEnterAndLeave) {
+  ASSERT_TRUE(SleepsSoon(*crate));
+  BoxCollider& zone = Box("Zone", {3, 1, 0}, {1, 1, 1});
+  zone.SetTrigger(true);
+  auto& log = zone.GetGameObject().AddComponent<TriggerLog>();
+  Steps(3);
+  ASSERT_EQ(log.enters, 0);
+  zone.GetTransform().SetLocalScale(Vec3(6.0f));
+  Steps(3);
+  EXPECT_EQ(log.enters, 1);
+  zone.GetTransform().SetLocalScale(Vec3(1.0f));
+  Steps(3);
+  EXPECT_EQ(log.exits, 1);
+  EXPECT_TRUE(crate->IsSleeping());
 }
 
 TEST_F(Sleeping, ABodyWithoutCollidersTouchesNothingUntilItHasOne) {
