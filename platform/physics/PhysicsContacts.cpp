@@ -128,11 +128,9 @@ void PhysicsWorld::ProcessContacts() {
     std::stable_sort(events.begin(), events.end(),
                      [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
   }
-  events.insert(events.end(), std::make_move_iterator(m_currentEvents.begin()),
-                std::make_move_iterator(m_currentEvents.end()));
-  m_currentEvents.clear();
-  DispatchEvents(events);
+  DispatchEvents(events, m_currentEvents);
   events.clear();
+  m_currentEvents.clear();
 }
 
 void PhysicsWorld::CollectTouches() {
@@ -219,7 +217,6 @@ void PhysicsWorld::EndPairsNoLongerTouching(const std::vector<PairKey>& keys, st
 void PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits) {
   std::vector<ContactEvent>& current = m_currentEvents;
   current.clear();
-  m_stepContacts.clear();
   for (size_t first = 0; first < touches.size();) {
     const Touch& t = touches[first];
     size_t last = first + 1;
@@ -240,25 +237,26 @@ void PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches, std::ve
     e.trigger = t.trigger;
     e.key = t.key;
     e.relativeVelocity = t.relativeVelocity;
-    e.firstContact = static_cast<uint32_t>(m_stepContacts.size());
+    e.firstContact = static_cast<uint32_t>(first);
     e.contactCount = static_cast<uint32_t>(last - first);
-    for (size_t i = first; i < last; ++i) m_stepContacts.push_back(touches[i].point);
     first = last;
   }
 }
 
-void PhysicsWorld::DispatchEvents(const std::vector<ContactEvent>& events) {
+void PhysicsWorld::DispatchEvents(const std::vector<ContactEvent>& exits, const std::vector<ContactEvent>& touching) {
   m_dispatching = true;
-  for (const ContactEvent& e : events) {
-    if (e.kind != EventKind::Exit) {
-      // Skip pairs that a notification before this one ended.
-      if (e.pair->ended) continue;
-      e.pair->entered = true;
-      // Most touching pairs (things resting on the floor) have nobody to tell.
-      if (Unheard(*e.pair)) continue;
+  for (const std::vector<ContactEvent>* events : {&exits, &touching}) {
+    for (const ContactEvent& e : *events) {
+      if (e.kind != EventKind::Exit) {
+        // Skip pairs that a notification before this one ended.
+        if (e.pair->ended) continue;
+        e.pair->entered = true;
+        // Most touching pairs (things resting on the floor) have nobody to tell.
+        if (Unheard(*e.pair)) continue;
+      }
+      Deliver(e);
+      FlushPendingEvents();
     }
-    Deliver(e);
-    FlushPendingEvents();
   }
   m_dispatching = false;
   FreeEndedPairs();
@@ -415,8 +413,8 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
       view.rigidbody = other.AttachedRigidbody();
       view.gameObject = &other.HitObject();
       view.relativeVelocity = lowSide ? e.relativeVelocity : -e.relativeVelocity;
-      const auto contacts = m_stepContacts.begin() + e.firstContact;
-      view.contacts.assign(contacts, contacts + e.contactCount);
+      view.contacts.resize(e.contactCount);
+      for (uint32_t i = 0; i < e.contactCount; ++i) view.contacts[i] = m_touches[e.firstContact + i].point;
       if (!lowSide) {
         for (ContactPoint& cp : view.contacts) cp.normal = -cp.normal;
       }

@@ -219,8 +219,8 @@ class PhysicsWorld final : public WorldService {
     /// Exit: the two colliders (the pair is gone).
     Ref<Collider> low;
     Ref<Collider> high;
-    /// As seen from the low side (normals point from high towards low): a range of
-    /// m_stepContacts. Empty on exit.
+    /// As seen from the low side (normals point from high towards low): the points of a range
+    /// of m_touches, which stay as they are until the next step's. Empty on exit.
     uint32_t firstContact = 0;
     uint32_t contactCount = 0;
     Vec3 relativeVelocity{0.0f};  // low's body minus high's
@@ -288,7 +288,8 @@ class PhysicsWorld final : public WorldService {
   void CollectTouches();
   void EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits);
   void EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
-  void DispatchEvents(const std::vector<ContactEvent>& events);
+  /// The step's exits, then its enters and stays.
+  void DispatchEvents(const std::vector<ContactEvent>& exits, const std::vector<ContactEvent>& touching);
   bool Unheard(PairState& pair);
   bool MayHear(Collider& self, bool trigger);
   void ExitPair(PairState& pair, std::vector<ContactEvent>& exits);
@@ -376,8 +377,6 @@ class PhysicsWorld final : public WorldService {
   std::vector<PairKey> m_lastTouchKeys;
   /// Pairs that ended during the step's notifications, freed when they are over.
   std::vector<PairKey> m_endedPairs;
-  /// The contact points of the step's enter and stay notifications.
-  std::vector<ContactPoint> m_stepContacts;
   std::vector<ContactEvent> m_pendingEvents;
   // The step's working lists, kept so that a step allocates nothing once they have grown.
   std::vector<Touch> m_touches;
