@@ -199,6 +199,44 @@ void ArenaHeadless(benchmark::State& state) {
 }
 BENCHMARK(ArenaHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+/// The flat arrays a user would gather the score objects into.
+struct Flat {
+  std::vector<float> x, y, z;
+  std::vector<int> level;
+  std::vector<GameObject*> object;
+};
+
+void GatherFlat(const platform::World& world, Flat& flat) {
+  flat = {};
+  for (GameObject* object : world.FindGameObjectsWithTag("obj")) {
+    const auto* score = object->GetComponent<game::objScore>();
+    if (!score) continue;
+    const Vec3 p = object->GetTransform().Position();
+    flat.x.push_back(p.x);
+    flat.y.push_back(p.y);
+    flat.z.push_back(p.z);
+    flat.level.push_back(score->objLevel);
+    flat.object.push_back(object);
+  }
+}
+
+/// The brute force over the flat arrays: the first nearest object of level <= maxLevel.
+GameObject* NearestInFlat(const Flat& flat, const Vec3& from, int maxLevel) {
+  const size_t n = flat.object.size();
+  float best = std::numeric_limits<float>::infinity();
+  GameObject* choice = nullptr;
+  for (size_t j = 0; j < n; ++j) {
+    if (flat.level[j] > maxLevel) continue;
+    const float dx = flat.x[j] - from.x, dy = flat.y[j] - from.y, dz = flat.z[j] - from.z;
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 < best) {
+      best = d2;
+      choice = flat.object[j];
+    }
+  }
+  return choice;
+}
+
 void NearestChoice(benchmark::State& state) {
   constexpr int kEnemies = 1000;
   constexpr int kObjects = 10000;
@@ -228,11 +266,7 @@ void NearestChoice(benchmark::State& state) {
   std::uniform_int_distribution<size_t> pick(0, objects.size() - 1);
   std::vector<GameObject*> byIndex(kEnemies), byFlat(kEnemies), byRebuilt(kEnemies);
   std::vector<GameObject*> eaten;
-  struct Flat {
-    std::vector<float> x, y, z;
-    std::vector<int> level;
-    std::vector<GameObject*> object;
-  } flat;
+  Flat flat;
   struct Timed {
     double index = 0.0, flat = 0.0;
     int rounds = 0;
@@ -266,33 +300,8 @@ void NearestChoice(benchmark::State& state) {
     timed.index += std::chrono::duration<double>(Clock::now() - start).count();
 
     start = Clock::now();
-    flat = {};
-    for (GameObject* object : world.FindGameObjectsWithTag("obj")) {
-      const auto* score = object->GetComponent<game::objScore>();
-      if (!score) continue;
-      const Vec3 p = object->GetTransform().Position();
-      flat.x.push_back(p.x);
-      flat.y.push_back(p.y);
-      flat.z.push_back(p.z);
-      flat.level.push_back(score->objLevel);
-      flat.object.push_back(object);
-    }
-    const size_t n = flat.object.size();
-    for (int i = 0; i < kEnemies; ++i) {
-      const Vec3 from = askers[i].at;
-      float best = std::numeric_limits<float>::infinity();
-      GameObject* choice = nullptr;
-      for (size_t j = 0; j < n; ++j) {
-        if (flat.level[j] > askers[i].level) continue;
-        const float dx = flat.x[j] - from.x, dy = flat.y[j] - from.y, dz = flat.z[j] - from.z;
-        const float d2 = dx * dx + dy * dy + dz * dz;
-        if (d2 < best) {
-          best = d2;
-          choice = flat.object[j];
-        }
-      }
-      byFlat[i] = choice;
-    }
+    GatherFlat(world, flat);
+    for (int i = 0; i < kEnemies; ++i) byFlat[i] = NearestInFlat(flat, askers[i].at, askers[i].level);
     timed.flat += std::chrono::duration<double>(Clock::now() - start).count();
     ++timed.rounds;
     same = same && byIndex == byFlat;

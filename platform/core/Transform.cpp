@@ -16,7 +16,8 @@ void Transform::Touch() {
 }
 
 bool Transform::IsListedAsMoved() const {
-  return m_movedSlot != kNotMoved && m_movedSlot >= GetWorld().m_moveCursors[World::kPhysicsMoveReader];
+  const size_t from = GetWorld().m_moveCursors[World::kPhysicsMoveReader];
+  return m_movedSlot != kNotMoved && from != World::kClosedReader && m_movedSlot >= from;
 }
 
 void Transform::Watch() {

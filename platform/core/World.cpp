@@ -194,7 +194,7 @@ void World::ForgetMoved(Transform& t) {
 }
 
 size_t World::OpenMoveReader() {
-  auto closed = std::find(m_moveCursors.begin(), m_moveCursors.end(), kClosedReader);
+  auto closed = std::find(m_moveCursors.begin() + 1, m_moveCursors.end(), kClosedReader);
   if (closed == m_moveCursors.end()) closed = m_moveCursors.insert(closed, kClosedReader);
   *closed = m_movedTransforms.size();
   m_movePassed = m_movedTransforms.size();

@@ -261,7 +261,9 @@ class World {
   static constexpr size_t kPhysicsMoveReader = 0;
   static constexpr size_t kClosedReader = ~size_t{0};
   std::vector<Transform*> m_movedTransforms;
-  std::vector<size_t> m_moveCursors{0};  // by reader: kClosedReader when closed
+  // By reader: kClosedReader when closed. The physics world's reader opens with its first
+  // clear, so a World without physics keeps nothing for it.
+  std::vector<size_t> m_moveCursors{kClosedReader};
   size_t m_movePassed = 0;                // the furthest cursor
   size_t m_moveGaps = 0;                  // null entries in m_movedTransforms
   bool m_drawn = false;

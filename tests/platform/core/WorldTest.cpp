@@ -259,6 +259,21 @@ TEST_F(WorldTest, EveryReaderOfMovedTransformsSeesEachWriteSinceItsOwnClearOnce)
   world().CloseMoveReader(other);
   world().ClearMovedTransforms();
   EXPECT_TRUE(world().MovedTransforms().empty());
+
+  // Before the physics world's first clear, nothing is kept for it.
+  World fresh;
+  platform::Transform& t = fresh.CreateObject("t").GetTransform();
+  t.Watch();
+  const size_t only = fresh.OpenMoveReader();
+  for (int round = 0; round < 100; ++round) {
+    t.SetPosition(Vec3(static_cast<float>(round)));
+    EXPECT_EQ(NamesOf(fresh.MovedTransforms(only)), (Names{"t"}));
+    fresh.ClearMovedTransforms(only);
+  }
+  EXPECT_TRUE(fresh.MovedTransforms().empty());
+  EXPECT_FALSE(t.IsListedAsMoved());
+  t.SetPosition(Vec3(0.0f));
+  EXPECT_EQ(fresh.MovedTransforms(only).size(), 1u);
 }
 
 // What services hear of objects: activity for each object of the subtree (also while a tree
