@@ -17,8 +17,8 @@
 //    objScore: the World tells its services, and the index looks at that object again (an
 //    eaten score object leaves the grid, one that comes back goes in again).
 // Code that changes a score object's level, or asks for its objScore to be destroyed (the scan
-// no longer sees it from then on), calls Refresh() on it. Everything is looked at again before
-// the next answer, never in between: what the answer sees is the World as it is.
+// no longer sees it from then on), calls Refresh() on it. What changed is taken in before the
+// next answer (and at a frame's end when much has piled up): each answer sees the World as it is.
 
 #include <cstdint>
 #include <string>
