@@ -89,17 +89,16 @@ void ScoreObjectIndex::Grid::Sort(const std::vector<Entry>& items) {
   // Counting sort by cell, leaving room for objects that roll in later; the order within a
   // cell does not matter (ties are settled by the tag list's order).
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(nz);
-  cellCount.assign(cells, 0);
-  for (const Entry& e : items) ++cellCount[CellOf(e.position)];
-  cellStart.assign(cells + 1, 0);
-  for (size_t c = 0; c < cells; ++c) cellStart[c + 1] = cellStart[c] + cellCount[c] + kCellRoom;
-  entries.assign(cellStart[cells], Entry{});
-  std::fill(cellCount.begin(), cellCount.end(), 0);
+  room.assign(cells + 1, Cell{});
+  for (const Entry& e : items) ++room[CellOf(e.position)].count;
+  for (size_t c = 0; c < cells; ++c) room[c + 1].start = room[c].start + room[c].count + kCellRoom;
+  entries.assign(room[cells].start, Entry{});
+  for (Cell& cell : room) cell.count = 0;
   std::fill(placeOf.begin(), placeOf.end(), kNone);
   spare.clear();
   for (const Entry& e : items) {
     const size_t c = CellOf(e.position);
-    const uint32_t at = cellStart[c] + cellCount[c]++;
+    const uint32_t at = room[c].start + room[c].count++;
     entries[at] = e;
     placeOf[e.member] = at;
   }
@@ -109,12 +108,12 @@ void ScoreObjectIndex::Grid::Sort(const std::vector<Entry>& items) {
 void ScoreObjectIndex::Grid::Insert(const Entry& entry) {
   ++live;
   const size_t c = CellOf(entry.position);
-  if (cellStart[c] + cellCount[c] == cellStart[c + 1]) {
+  if (room[c].start + room[c].count == room[c + 1].start) {
     placeOf[entry.member] = kSpare | static_cast<uint32_t>(spare.size());
     spare.push_back(entry);
     return;
   }
-  const uint32_t at = cellStart[c] + cellCount[c]++;
+  const uint32_t at = room[c].start + room[c].count++;
   entries[at] = entry;
   placeOf[entry.member] = at;
 }
@@ -134,7 +133,7 @@ void ScoreObjectIndex::Grid::Remove(uint32_t member) {
     return;
   }
   const size_t c = CellOf(entries[at].position);
-  const uint32_t last = cellStart[c] + --cellCount[c];
+  const uint32_t last = room[c].start + --room[c].count;
   if (last != at) {
     entries[at] = entries[last];
     placeOf[entries[at].member] = at;
@@ -150,8 +149,8 @@ ScoreObjectIndex::Entry* ScoreObjectIndex::Grid::Find(uint32_t member) {
 std::vector<ScoreObjectIndex::Entry> ScoreObjectIndex::Grid::Live() const {
   std::vector<Entry> items(spare);
   items.reserve(live);
-  for (size_t c = 0; c + 1 < cellStart.size(); ++c) {
-    items.insert(items.end(), entries.begin() + cellStart[c], entries.begin() + cellStart[c] + cellCount[c]);
+  for (size_t c = 0; c + 1 < room.size(); ++c) {
+    items.insert(items.end(), entries.begin() + room[c].start, entries.begin() + room[c].start + room[c].count);
   }
   return items;
 }
@@ -159,7 +158,7 @@ std::vector<ScoreObjectIndex::Entry> ScoreObjectIndex::Grid::Live() const {
 void ScoreObjectIndex::Grid::ScanCell(int ix, int iz, const platform::Vec3& from, int maxLevel,
                                      const std::vector<Member>& members, Best& best) const {
   const size_t c = static_cast<size_t>(iz) * static_cast<size_t>(nx) + static_cast<size_t>(ix);
-  for (uint32_t i = cellStart[c], end = cellStart[c] + cellCount[c]; i < end; ++i) {
+  for (uint32_t i = room[c].start, end = room[c].start + room[c].count; i < end; ++i) {
     const Entry& e = entries[i];
     if (e.level > maxLevel) continue;
     Consider(e, platform::math::SqrLength(e.position - from), members, best);
@@ -170,7 +169,7 @@ void ScoreObjectIndex::Grid::Consider(const Entry& e, float d2, const std::vecto
   if (d2 < best.distance2) {
     best = {d2, e.member};
   } else if (d2 == best.distance2 && best.member != kNone &&
-             members[e.member].object->TagOrder() < members[best.member].object->TagOrder()) {
+             members[e.member].present->TagOrder() < members[best.member].present->TagOrder()) {
     best.member = e.member;  // the same distance: the scan keeps the first it meets
   }
 }
@@ -223,7 +222,7 @@ platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, 
   CatchUp();
   Best best{kInf, kNone};
   m_grid.Search(from, maxLevel, m_members, best);
-  return best.member == kNone ? nullptr : m_members[best.member].object.Get();
+  return best.member == kNone ? nullptr : m_members[best.member].present;
 }
 
 void ScoreObjectIndex::Invalidate() {
@@ -343,7 +342,7 @@ void ScoreObjectIndex::Place(uint32_t member, const platform::Transform& transfo
   Entry* entry = m_grid.Find(member);
   int level = 0;
   if (levelToo || !entry) {
-    const objScore* score = m_members[member].object->GetComponent<objScore>();
+    const objScore* score = m_members[member].present->GetComponent<objScore>();
     if (!score || !somewhere) {
       m_grid.Remove(member);
       return;
@@ -440,7 +439,7 @@ uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
     m_members.emplace_back();
     m_grid.placeOf.push_back(kNone);
   }
-  m_members[member] = {&object, &object.GetTransform()};
+  m_members[member] = {&object, &object.GetTransform(), &object};
   m_grid.placeOf[member] = kNone;
   m_members[member].transform->Watch();
   m_memberOf.Insert(&object.GetTransform(), member);

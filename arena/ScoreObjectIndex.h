@@ -80,6 +80,8 @@ class ScoreObjectIndex final : public platform::WorldService {
   struct Member {
     platform::Ref<platform::GameObject> object;
     platform::Transform* transform = nullptr;  // also its key in m_memberOf
+    /// The object itself, for answers: a member leaves before its object goes.
+    platform::GameObject* present = nullptr;
   };
   struct Best {
     float distance2;
@@ -88,8 +90,11 @@ class ScoreObjectIndex final : public platform::WorldService {
   struct Grid {
     float minX = 0.0f, minZ = 0.0f, cell = 1.0f;
     int nx = 1, nz = 1;
-    std::vector<uint32_t> cellStart;  // nx * nz + 1 offsets into entries: each cell's room
-    std::vector<uint32_t> cellCount;  // nx * nz: the entries each cell holds, from its start
+    struct Cell {
+      uint32_t start = 0;  // where its room in `entries` begins (the next cell's start ends it)
+      uint32_t count = 0;  // the entries it holds, from its start
+    };
+    std::vector<Cell> room;  // nx * nz cells and one past the last
     std::vector<Entry> entries;       // by cell, with room for a few more in each
     std::vector<Entry> spare;         // entries whose cell was full: every search reads them
     std::vector<uint32_t> placeOf;    // by member: its index in `entries`, kSpare | its index in

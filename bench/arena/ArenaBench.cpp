@@ -323,6 +323,11 @@ void NearestChoice(benchmark::State& state) {
     for (int i = 0; i < kEnemies; ++i) byRebuilt[i] = index.FindNearest(askers[i].at, askers[i].level);
     rebuildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     same = same && byRebuilt == byFlat;
+    // Untimed: the flat scan once more, so that the next step, like every other, starts from
+    // the caches a flat scan leaves behind, not from the ones a rebuild leaves warm.
+    GatherFlat(world, flat);
+    for (int i = 0; i < kEnemies; ++i) byFlat[i] = NearestInFlat(flat, askers[i].at, askers[i].level);
+    benchmark::DoNotOptimize(byFlat.data());
     if (!same) {
       state.SkipWithError("the index and the scans chose differently");
       return;
