@@ -43,11 +43,13 @@ class SlotList {
     return item;
   }
 
-  /// Close the holes left by Take.
+  /// Close the holes left by Take (the elements before the first hole keep their index).
   void Compact() {
     if (m_holes == 0) return;
+    size_t first = 0;
+    while (first < m_items.size() && m_items[first]) ++first;
     std::erase(m_items, Ptr{});
-    for (size_t i = 0; i < m_items.size(); ++i) SlotOf::Get(*m_items[i]) = i;
+    for (size_t i = first; i < m_items.size(); ++i) SlotOf::Get(*m_items[i]) = i;
     m_holes = 0;
   }
 

@@ -506,10 +506,15 @@ void World::Compact() {
   if (!m_needsCompaction) return;
   m_needsCompaction = false;
   for (auto& [tag, list] : m_tags) list.Compact();
-  std::erase(m_objects, nullptr);
-  for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_slot = i;
-  std::erase(m_behaviours, nullptr);
-  for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_slot = i;
+  // Only what lies past the first hole moves: a tag change alone renumbers no object.
+  const auto closeHoles = [](auto& list) {
+    const size_t first = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
+    if (first == list.size()) return;
+    std::erase(list, nullptr);
+    for (size_t i = first; i < list.size(); ++i) list[i]->m_slot = i;
+  };
+  closeHoles(m_objects);
+  closeHoles(m_behaviours);
 }
 
 }  // namespace platform
