@@ -188,7 +188,8 @@ TEST(NearestObjectIndex, TakesEveryKindOfChangeOneByOneAndAgreesWithTheScanAtEve
     Vec3 p(coord(rng), 0.3f, coord(rng));
     if (made.size() % 3 == 2 && made[made.size() / 2]) p = made[made.size() / 2]->GetTransform().Position();
     go.GetTransform().SetPosition(p);
-    go.AddComponent<game::objScore>().objLevel = levelOf(rng);
+    // A few of a level past any small number the index might keep levels in.
+    go.AddComponent<game::objScore>().objLevel = made.size() % 40 == 7 ? 300 : levelOf(rng);
     go.SetTag(game::arena::kTagScoreObject);
     made.emplace_back(&go);
   };
@@ -204,7 +205,7 @@ TEST(NearestObjectIndex, TakesEveryKindOfChangeOneByOneAndAgreesWithTheScanAtEve
       if (q % 4 == 0 && made[static_cast<size_t>(q + step) % made.size()]) {
         from = made[static_cast<size_t>(q + step) % made.size()]->GetTransform().Position();
       }
-      const int level = q % 4;
+      const int level = q == 10 ? 300 : q == 11 ? 299 : q % 4;
       GameObject* a = index.FindNearest(from, level);
       GameObject* b = game::FindNearestScoreObjectByScan(world, from, level);
       auto info = [&](GameObject* g) {
