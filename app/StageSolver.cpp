@@ -312,7 +312,7 @@ class StageSearch {
 
   StageRun& m_start;
   SolveLimits m_limits;
-  SolveStrategy m_strategy;
+  [[maybe_unused]] SolveStrategy m_strategy;  // read only where the solver can fork (not in a browser)
   ReplayExpander m_replay;
 #if HAKONIWA_SOLVER_FORKS
   ForkExpander m_forks;
