@@ -124,6 +124,9 @@ void PhysicsWorld::ProcessContacts() {
   const size_t ended = events.size();
   EnterAndStayEvents(m_touches, events);
   std::swap(m_lastTouchKeys, keys);
+  // One enter or stay per key, in key order: their records go with the keys.
+  m_lastTouchPairs.clear();
+  for (const ContactEvent& e : m_currentEvents) m_lastTouchPairs.push_back(e.pair);
   if (events.size() > ended) {
     std::stable_sort(events.begin(), events.end(),
                      [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
@@ -204,35 +207,45 @@ void PhysicsWorld::ExitPair(PairState& pair, std::vector<ContactEvent>& exits) {
 }
 
 void PhysicsWorld::EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits) {
-  // One merge of two sorted key lists: last step's and this step's.
+  // One merge of two sorted key lists: last step's and this step's. Pairs that go on touching
+  // take their record from last step's list (no lookup for things resting where they were).
+  m_stepPairs.assign(keys.size(), nullptr);
   size_t next = 0;
-  for (const PairKey& before : m_lastTouchKeys) {
+  for (size_t i = 0; i < m_lastTouchKeys.size(); ++i) {
+    const PairKey& before = m_lastTouchKeys[i];
     while (next < keys.size() && keys[next] < before) ++next;
-    if (next < keys.size() && keys[next] == before) continue;
-    // Ended pairs may already be gone (a collider that left ended them at once).
-    if (auto it = m_touching.find(before); it != m_touching.end()) ExitPair(it->second, exits);
+    // Records stay where they are and are cleared when erased, so one that still holds its key
+    // is the pair's (EnterAndStayEvents looks at the key of those that go on); ended pairs may
+    // already be gone (a collider that left ended them at once).
+    PairState* pair = m_lastTouchPairs[i];
+    if (next < keys.size() && keys[next] == before) {
+      m_stepPairs[next] = pair;
+      continue;
+    }
+    if (pair->key != before) pair = m_touching.Find(before);
+    if (pair) ExitPair(*pair, exits);
   }
 }
 
 void PhysicsWorld::EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits) {
   std::vector<ContactEvent>& current = m_currentEvents;
   current.clear();
-  for (size_t first = 0; first < touches.size();) {
+  for (size_t first = 0, k = 0; first < touches.size(); ++k) {
     const Touch& t = touches[first];
     size_t last = first + 1;
     while (last < touches.size() && touches[last].key == t.key) ++last;
     ContactEvent& e = current.emplace_back();
     e.kind = EventKind::Stay;
-    auto it = m_touching.find(t.key);
-    if (it != m_touching.end() && it->second.trigger != t.trigger) {
-      ExitPair(it->second, exits);
-      it = m_touching.end();
+    PairState* pair = m_stepPairs[k] && m_stepPairs[k]->key == t.key ? m_stepPairs[k] : m_touching.Find(t.key);
+    if (pair && pair->trigger != t.trigger) {
+      ExitPair(*pair, exits);
+      pair = nullptr;
     }
-    if (it == m_touching.end()) {
+    if (!pair) {
       e.kind = EventKind::Enter;
       e.pair = &AddTouching(t.key, *t.low, *t.high, t.trigger);
     } else {
-      e.pair = &it->second;
+      e.pair = pair;
     }
     e.trigger = t.trigger;
     e.key = t.key;
@@ -324,7 +337,7 @@ void Unlink(detail::TouchingPair& pair, int side, detail::TouchingPair*& head, u
 }  // namespace
 
 PhysicsWorld::PairState& PhysicsWorld::AddTouching(const PairKey& key, Collider& low, Collider& high, bool trigger) {
-  PairState& pair = m_touching[key];
+  PairState& pair = m_touching.FindOrAdd(key);
   pair.key = key;
   pair.low = Ref<Collider>(low);
   pair.high = Ref<Collider>(high);
@@ -344,8 +357,8 @@ void PhysicsWorld::EraseTouching(PairState& pair) {
     m_endedPairs.push_back(pair.key);
     return;
   }
-  const PairKey key = pair.key;  // not a reference into the node being erased
-  m_touching.erase(key);
+  const PairKey key = pair.key;  // not a reference into the record being erased
+  m_touching.Erase(key);
 }
 
 void PhysicsWorld::ForgetWhoHears(Collider& collider) {
@@ -354,7 +367,7 @@ void PhysicsWorld::ForgetWhoHears(Collider& collider) {
 }
 
 void PhysicsWorld::FreeEndedPairs() {
-  for (const PairKey& key : m_endedPairs) m_touching.erase(key);
+  for (const PairKey& key : m_endedPairs) m_touching.Erase(key);
   m_endedPairs.clear();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/core/WorldService.h"
 #include "platform/physics/Bounds.h"
 #include "platform/physics/CollisionListener.h"
+#include "platform/physics/PairTable.h"
 #include "platform/physics/RaycastHit.h"
 
 class btCollisionAlgorithmCreateFunc;
@@ -58,19 +59,6 @@ namespace detail {
 struct PhysicsProxy;
 struct QueryFilter;
 class SleeperGrid;
-
-/// Two colliders, by PhysicsId: `low` < `high`.
-struct PairKey {
-  uint64_t low = 0;
-  uint64_t high = 0;
-  auto operator<=>(const PairKey&) const = default;
-};
-
-struct PairKeyHash {
-  size_t operator()(const PairKey& key) const noexcept {
-    return static_cast<size_t>((key.low * 0x9E3779B97F4A7C15ull) ^ (key.high + 0x632BE59BD9B4E019ull));
-  }
-};
 
 /// A pair that touched at the last step, linked into both colliders' lists of pairs (side 0:
 /// the low collider's list, side 1: the high one's), so that a collider that goes away finds
@@ -371,10 +359,14 @@ class PhysicsWorld final : public WorldService {
   uint64_t m_nextColliderId = 1;
   uint64_t m_stepCount = 0;
 
-  /// Pairs touching since the last step (nodes keep their address: the lists point at them).
-  std::unordered_map<PairKey, PairState, detail::PairKeyHash> m_touching;
+  /// Pairs touching since the last step (records keep their address: the lists point at them).
+  detail::PairTable<PairState> m_touching;
   /// The last step's touching keys in order: what was touching, to find what stopped.
   std::vector<PairKey> m_lastTouchKeys;
+  /// Their records, side by side (a record a collider's leaving erased since no longer holds
+  /// its key); and this step's keys' records from last step, where they had one.
+  std::vector<PairState*> m_lastTouchPairs;
+  std::vector<PairState*> m_stepPairs;
   /// Pairs that ended during the step's notifications, freed when they are over.
   std::vector<PairKey> m_endedPairs;
   std::vector<ContactEvent> m_pendingEvents;
