@@ -148,8 +148,25 @@ void PhysicsWorld::CollectTouches() {
   touches.clear();
   uint64_t maxId = 0;
   const int count = m_dispatcher->getNumManifolds();
+  btPersistentManifold* const* manifolds = count > 0 ? m_dispatcher->getInternalManifoldPointer() : nullptr;
   for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+    // Thousands of manifolds, each a few kilobytes and far from the next: ask for the memory
+    // each one is read at (its count and bodies; its first point; its bodies' proxies) a few
+    // manifolds ahead.
+    if (i + 8 < count) {
+      const btPersistentManifold* ahead = manifolds[i + 8];
+      __builtin_prefetch(&ahead->m_companionIdA);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_companionIdA) - 32);
+      __builtin_prefetch(&ahead->getContactPoint(0).m_distance1);
+    }
+    if (i + 4 < count) {
+      const btPersistentManifold* ahead = manifolds[i + 4];
+      if (ahead->getNumContacts() > 0) {
+        __builtin_prefetch(ahead->getBody0()->getUserPointer());
+        __builtin_prefetch(ahead->getBody1()->getUserPointer());
+      }
+    }
+    const btPersistentManifold* m = manifolds[i];
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const PhysicsProxy* p0 = detail::ProxyOf(m->getBody0());
