@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CapsuleBoxCollision.h"
+#include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SleeperGrid.h"
@@ -163,7 +164,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_capsuleBox = std::make_unique<detail::CapsuleBoxCollision::CreateFunc>();
   m_dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, m_capsuleBox.get());
   m_dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, m_capsuleBox.get());
-  m_broadphase = std::make_unique<btDbvtBroadphase>();
+  m_pairCache = std::make_unique<detail::PairCache>();
+  m_broadphase = std::make_unique<btDbvtBroadphase>(m_pairCache.get());
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -201,6 +203,7 @@ PhysicsWorld::~PhysicsWorld() {
   m_dynamics.reset();
   m_solver.reset();
   m_broadphase.reset();
+  m_pairCache.reset();
   m_pairFilter.reset();
   m_dispatcher.reset();
   m_sphereBox.reset();

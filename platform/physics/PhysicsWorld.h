@@ -56,6 +56,7 @@ class Rigidbody;
 class Transform;
 class World;
 namespace detail {
+class PairCache;
 struct PhysicsProxy;
 struct QueryFilter;
 class SleeperGrid;
@@ -303,6 +304,7 @@ class PhysicsWorld final : public WorldService {
   std::unique_ptr<btCollisionAlgorithmCreateFunc> m_boxSphere;
   std::unique_ptr<btCollisionAlgorithmCreateFunc> m_capsuleBox;
   std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  std::unique_ptr<detail::PairCache> m_pairCache;  // the broadphase's
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
   std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
