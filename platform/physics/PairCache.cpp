@@ -4,7 +4,7 @@
 
 namespace platform::detail {
 
-std::vector<btBroadphaseProxy*>& PairCache::PartnersOf(const btBroadphaseProxy* proxy) {
+std::vector<PairCache::Partner>& PairCache::PartnersOf(const btBroadphaseProxy* proxy) {
   const size_t id = static_cast<size_t>(proxy->getUid());
   if (id >= m_partners.size()) m_partners.resize(std::max(id + 1, m_partners.size() * 2));
   return m_partners[id];
@@ -14,23 +14,41 @@ btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBro
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
   if (getNumOverlappingPairs() != before) {
-    PartnersOf(proxy0).push_back(proxy1);
-    PartnersOf(proxy1).push_back(proxy0);
+    PartnersOf(proxy0);  // both lists exist before either is held (making one may move them)
+    std::vector<Partner>& of1 = PartnersOf(proxy1);
+    std::vector<Partner>& of0 = PartnersOf(proxy0);
+    of0.push_back({proxy1, of1.size()});
+    of1.push_back({proxy0, of0.size() - 1});
   }
   return pair;
+}
+
+void PairCache::Drop(std::vector<Partner>& list, size_t i) {
+  if (i + 1 != list.size()) {
+    list[i] = list.back();
+    PartnersOf(list[i].other)[list[i].back].back = i;
+  }
+  list.pop_back();
 }
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) {
   const int before = getNumOverlappingPairs();
   void* data = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
   if (getNumOverlappingPairs() != before) {
-    // A partner list's order means nothing (PlacesOf sorts): the last takes the place.
-    const auto drop = [](std::vector<btBroadphaseProxy*>& list, const btBroadphaseProxy* other) {
-      *std::find(list.begin(), list.end(), other) = list.back();
-      list.pop_back();
-    };
-    drop(PartnersOf(proxy0), proxy1);
-    drop(PartnersOf(proxy1), proxy0);
+    // Looked for in the shorter list (a floor has thousands of partners); the other list's
+    // entry is found through it. A partner list's order means nothing (PlacesOf sorts).
+    std::vector<Partner>* shorter = &PartnersOf(proxy0);
+    std::vector<Partner>* longer = &PartnersOf(proxy1);
+    btBroadphaseProxy* other = proxy1;
+    if (longer->size() < shorter->size()) {
+      std::swap(shorter, longer);
+      other = proxy0;
+    }
+    size_t i = 0;
+    while ((*shorter)[i].other != other) ++i;
+    const size_t j = (*shorter)[i].back;
+    Drop(*shorter, i);
+    Drop(*longer, j);
   }
   return data;
 }
@@ -38,8 +56,8 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphasePr
 void PairCache::PlacesOf(btBroadphaseProxy* proxy, std::vector<int>& places) {
   places.clear();
   const btBroadphasePair* first = getOverlappingPairArrayPtr();
-  for (btBroadphaseProxy* other : PartnersOf(proxy)) {
-    places.push_back(static_cast<int>(findPair(proxy, other) - first));
+  for (const Partner& partner : PartnersOf(proxy)) {
+    places.push_back(static_cast<int>(findPair(proxy, partner.other) - first));
   }
   std::sort(places.begin(), places.end());
 }

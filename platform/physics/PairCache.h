@@ -20,12 +20,19 @@ class PairCache final : public btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
  private:
-  std::vector<btBroadphaseProxy*>& PartnersOf(const btBroadphaseProxy* proxy);
+  /// A partner, and where this entry sits in the partner's own list.
+  struct Partner {
+    btBroadphaseProxy* other = nullptr;
+    size_t back = 0;
+  };
+  std::vector<Partner>& PartnersOf(const btBroadphaseProxy* proxy);
+  /// Takes entry `i` out of `list` (the last takes its place, and its partner is told).
+  void Drop(std::vector<Partner>& list, size_t i);
   /// The places in the pair array of `proxy`'s pairs, in increasing order.
   void PlacesOf(btBroadphaseProxy* proxy, std::vector<int>& places);
 
   /// By broadphase entry id (Bullet never gives an id twice).
-  std::vector<std::vector<btBroadphaseProxy*>> m_partners;
+  std::vector<std::vector<Partner>> m_partners;
   std::vector<int> m_places;
 };
 
