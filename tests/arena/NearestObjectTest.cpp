@@ -117,7 +117,7 @@ TEST(NearestObjectIndex, SeesTagChangesAndMovesOfTheNextStep) {
 TEST(NearestObjectIndex, FollowsMovesOverManyStepsWithoutBuildingAgain) {
   // Objects written between steps, a few at a time: within their cell, across cells and far
   // past the bounds the grid was built with. The choices stay the scan's and the grid is not
-  // built again; a change to the list of objects (one eaten and back) builds it again.
+  // built again, not even for one eaten and back (it comes back in another place of the list).
   platform::World world;
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> coord(-20.0f, 20.0f);
