@@ -5,28 +5,9 @@
 namespace platform::detail {
 
 std::vector<PairCache::Partner>& PairCache::PartnersOf(const btBroadphaseProxy* proxy) {
-  auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-  int place = object->getUserIndex3();
-  if (place < 0) {
-    if (m_freeLists.empty()) {
-      place = static_cast<int>(m_partners.size());
-      m_partners.emplace_back();
-    } else {
-      place = m_freeLists.back();
-      m_freeLists.pop_back();
-    }
-    object->setUserIndex3(place);
-  }
-  return m_partners[static_cast<size_t>(place)];
-}
-
-void PairCache::ReleaseList(const btBroadphaseProxy* proxy) {
-  auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-  const int place = object->getUserIndex3();
-  if (place < 0) return;
-  m_partners[static_cast<size_t>(place)].clear();
-  m_freeLists.push_back(place);
-  object->setUserIndex3(-1);
+  const size_t id = static_cast<size_t>(proxy->getUid());
+  if (id >= m_partners.size()) m_partners.resize(std::max(id + 1, m_partners.size() * 2));
+  return m_partners[id];
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
@@ -105,9 +86,6 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
       ++next;
     }
   }
-  // The entry is on its way out of the broadphase (or has no pair left): its list's place can
-  // serve another; should it pair again, it gets one afresh.
-  ReleaseList(proxy);
 }
 
 }  // namespace platform::detail
