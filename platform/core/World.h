@@ -134,7 +134,6 @@ class World {
     }
     T& ref = *made;
     m_serviceIndex.emplace(std::type_index(typeid(T)), m_services.size());
-    m_serviceTypes.resize(m_services.size());
     m_serviceTypes.push_back(&typeid(T));
     m_services.push_back(std::move(made));
     AddToDispatchOrder(ref);
@@ -144,7 +143,7 @@ class World {
   T* FindService() const {
     // Asked for many times a frame: a scan for the very type record first (a few compares),
     // the table by name for a type whose record is another copy of it.
-    for (size_t i = 0; i < m_services.size() && i < m_serviceTypes.size(); ++i) {
+    for (size_t i = 0; i < m_serviceTypes.size(); ++i) {
       if (m_serviceTypes[i] == &typeid(T)) return static_cast<T*>(m_services[i].get());
     }
     auto it = m_serviceIndex.find(std::type_index(typeid(T)));
@@ -278,7 +277,7 @@ class World {
   std::vector<std::unique_ptr<WorldService>> m_services;
   std::vector<std::pair<ServiceOrder, WorldService*>> m_dispatchOrder;
   std::unordered_map<std::type_index, size_t> m_serviceIndex;
-  std::vector<const std::type_info*> m_serviceTypes;  // of m_services, by place
+  std::vector<const std::type_info*> m_serviceTypes;  // of m_services, place for place
   bool m_tearingDown = false;
 };
 
