@@ -301,7 +301,7 @@ void ScoreObjectIndex::TakeMoves() {
     }
     const platform::Transform* written = moved[i];
     if (!written) continue;
-    if (const uint32_t member = m_memberOf.Find(written); member != kNone) {
+    if (const uint32_t member = MemberAt(written); member != kNone) {
       m_moved.push_back({member, written});
       __builtin_prefetch(&m_grid.placeOf[member]);
     }
@@ -312,7 +312,7 @@ void ScoreObjectIndex::TakeMoves() {
       const platform::Transform* t = m_walk.back();
       m_walk.pop_back();
       if (!t->IsWatched()) continue;
-      if (const uint32_t member = m_memberOf.Find(t); member != kNone) m_moved.push_back({member, t});
+      if (const uint32_t member = MemberAt(t); member != kNone) m_moved.push_back({member, t});
       m_walk.insert(m_walk.end(), t->Children().begin(), t->Children().end());
     }
   }
@@ -367,66 +367,7 @@ void ScoreObjectIndex::Place(uint32_t member, const platform::Transform& transfo
 uint32_t ScoreObjectIndex::MemberOf(const platform::GameObject& object) {
   // Every member leaves before its object goes (the World says so of every active object that
   // is destroyed), so an object found here is the one the member was made for.
-  return m_memberOf.Find(&object.GetTransform());
-}
-
-size_t ScoreObjectIndex::MemberTable::Home(const platform::Transform* key) const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
-
-void ScoreObjectIndex::MemberTable::Prefetch(const platform::Transform* key) const {
-  if (!slots.empty()) __builtin_prefetch(&slots[Home(key)]);
-}
-
-uint32_t ScoreObjectIndex::MemberTable::Find(const platform::Transform* key) const {
-  if (slots.empty()) return kNone;
-  const size_t mask = slots.size() - 1;
-  for (size_t i = Home(key);; i = (i + 1) & mask) {
-    if (slots[i].key == key) return slots[i].member;
-    if (!slots[i].key) return kNone;
-  }
-}
-
-void ScoreObjectIndex::MemberTable::Insert(const platform::Transform* key, uint32_t member) {
-  if (2 * (count + 1) > slots.size()) Reserve(2 * (count + 1));
-  const size_t mask = slots.size() - 1;
-  size_t i = Home(key);
-  while (slots[i].key && slots[i].key != key) i = (i + 1) & mask;
-  if (!slots[i].key) ++count;
-  slots[i] = {key, member};
-}
-
-void ScoreObjectIndex::MemberTable::Erase(const platform::Transform* key) {
-  if (slots.empty()) return;
-  const size_t mask = slots.size() - 1;
-  size_t i = Home(key);
-  while (slots[i].key != key) {
-    if (!slots[i].key) return;
-    i = (i + 1) & mask;
-  }
-  // Close the gap: later entries of the same run that would be found from before it move up.
-  for (size_t j = (i + 1) & mask; slots[j].key; j = (j + 1) & mask) {
-    const size_t home = Home(slots[j].key);
-    if (((j - home) & mask) >= ((j - i) & mask)) {
-      slots[i] = slots[j];
-      i = j;
-    }
-  }
-  slots[i] = {};
-  --count;
-}
-
-void ScoreObjectIndex::MemberTable::Reserve(size_t n) {
-  int wanted = 4;
-  while ((size_t{1} << wanted) < 2 * n) ++wanted;
-  if (wanted <= bits) return;
-  std::vector<Slot> old = std::move(slots);
-  bits = wanted;
-  slots.assign(size_t{1} << bits, Slot{});
-  count = 0;
-  for (const Slot& slot : old) {
-    if (slot.key) Insert(slot.key, slot.member);
-  }
+  return MemberAt(&object.GetTransform());
 }
 
 uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
@@ -442,7 +383,7 @@ uint32_t ScoreObjectIndex::AddMember(platform::GameObject& object) {
   m_members[member] = {&object, &object.GetTransform(), &object};
   m_grid.placeOf[member] = kNone;
   m_members[member].transform->Watch();
-  m_memberOf.Insert(&object.GetTransform(), member);
+  *m_memberOf.FindOrAdd(&object.GetTransform()).first = member;
   return member;
 }
 
@@ -461,7 +402,7 @@ void ScoreObjectIndex::DropAll() {
   }
   m_members.clear();
   m_freeMembers.clear();
-  m_memberOf = {};
+  m_memberOf = MemberMap();
   m_later.clear();
   m_grid = Grid{};
 }

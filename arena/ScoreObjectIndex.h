@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FlatMap.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/WorldService.h"
@@ -116,24 +117,7 @@ class ScoreObjectIndex final : public platform::WorldService {
     static void Consider(const Entry& e, float d2, const std::vector<Member>& members, Best& best);
   };
 
-  /// Members by Transform: open addressing in a power-of-two table (a move costs one lookup,
-  /// and thousands of objects move in a step of a big arena).
-  struct MemberTable {
-    struct Slot {
-      const platform::Transform* key = nullptr;
-      uint32_t member = kNone;
-    };
-    std::vector<Slot> slots;
-    size_t count = 0;
-    int bits = 0;
-
-    uint32_t Find(const platform::Transform* key) const;
-    void Prefetch(const platform::Transform* key) const;
-    void Insert(const platform::Transform* key, uint32_t member);
-    void Erase(const platform::Transform* key);
-    void Reserve(size_t n);
-    size_t Home(const platform::Transform* key) const;
-  };
+  using MemberMap = platform::FlatMap<const platform::Transform*, uint32_t>;
   struct Moved {
     uint32_t member;
     const platform::Transform* transform;
@@ -149,6 +133,10 @@ class ScoreObjectIndex final : public platform::WorldService {
   /// Puts a member's entry where its object is now (with its level when `levelToo`).
   void Place(uint32_t member, const platform::Transform& transform, bool levelToo);
   uint32_t MemberOf(const platform::GameObject& object);
+  uint32_t MemberAt(const platform::Transform* transform) const {
+    const uint32_t* member = m_memberOf.Find(transform);
+    return member ? *member : kNone;
+  }
   uint32_t AddMember(platform::GameObject& object);
   void DropMember(uint32_t member);
   void DropAll();
@@ -158,7 +146,9 @@ class ScoreObjectIndex final : public platform::WorldService {
   Grid m_grid;
   std::vector<Member> m_members;
   std::vector<uint32_t> m_freeMembers;
-  MemberTable m_memberOf;
+  /// Members by Transform (a move costs one lookup, and thousands of objects move in a step of
+  /// a big arena).
+  MemberMap m_memberOf;
   std::vector<platform::Ref<platform::GameObject>> m_later;  // to look at before the next answer
   std::vector<const platform::Transform*> m_walk;
   std::vector<Moved> m_moved;
