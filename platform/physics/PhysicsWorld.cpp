@@ -9,6 +9,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/CapsuleBoxCollision.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PairCache.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/Rigidbody.h"
@@ -93,44 +94,6 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* w0, 
 
 btRigidBody& BulletBody(PhysicsProxy& proxy) { return static_cast<btRigidBody&>(*proxy.object); }
 
-// Bullet's world, minus the work its step spends on bodies that cannot use it. Results are the
-// same bit for bit:
-// - Bullet predicts the pose of every dynamic body, asleep or not, into its interpolation
-//   pose. A sleeping body's prediction is read by nothing: the step leaves it out of the
-//   bounds update, the solver and the integration, and a body that wakes is predicted (woken
-//   before the step) or integrated (woken inside it, which writes that pose) before anything
-//   reads it. Its damping is zero (drag is applied by PrepareBodies), so skipping it is exact.
-// - Predictive contacts are made only for bodies with a continuous-collision threshold, and no
-//   body here has one: what remains of Bullet's pass is resetting each body's hit fraction.
-// - A body without colliders (an empty shape) pairs with nothing and no query takes it: its
-//   bounds are left where they are (a rag-doll's limbs following the character cost nothing).
-class DynamicsWorld final : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* object = m_collisionObjects[i];
-      if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
-      if (object->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
-      updateSingleAabb(object);
-    }
-  }
-
- protected:
-  void predictUnconstraintMotion(btScalar timeStep) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-      btRigidBody* body = m_nonStaticRigidBodies[i];
-      if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-      body->applyDamping(timeStep);
-      body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-    }
-  }
-  void createPredictiveContacts(btScalar) override {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.0f);
-  }
-};
-
 // Volume of a child shape, to weigh the centre of mass.
 float ShapeVolume(const btCollisionShape& shape) {
   btVector3 min, max;
@@ -169,8 +132,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
   m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_dynamics = std::make_unique<DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
-                                                        m_solver.get(), m_configuration.get());
+  m_dynamics = std::make_unique<detail::DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                    m_configuration.get());
   // Static objects sleep and keep their bounds; the sync updates the bounds of what moved.
   m_dynamics->setForceUpdateAllAabbs(false);
   m_dynamics->setGravity(ToBt(m_gravity));
@@ -756,7 +719,7 @@ bool PhysicsWorld::SyncProxyPose(PhysicsProxy& proxy) {
     rb.activate(true);
     proxy.QueuePrepare();
     // Its bounds in the broadphase matter to nothing (no query or pair takes it) until a
-    // collider rebuilds it; the step leaves them alone too (DynamicsWorld::updateAabbs).
+    // collider rebuilds it; the step leaves them alone too (detail::DynamicsWorld::updateAabbs).
     if (proxy.inBullet && !proxy.colliders.empty()) m_dynamics->updateSingleAabb(&rb);
     return true;
   }
