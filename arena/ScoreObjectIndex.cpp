@@ -140,6 +140,12 @@ void ScoreObjectIndex::Grid::Remove(uint32_t member) {
   }
 }
 
+void ScoreObjectIndex::Grid::Forget() {
+  std::fill(placeOf.begin(), placeOf.end(), kNone);
+  spare.clear();
+  live = 0;
+}
+
 ScoreObjectIndex::Entry* ScoreObjectIndex::Grid::Find(uint32_t member) {
   const uint32_t at = placeOf[member];
   if (at == kNone) return nullptr;
@@ -215,7 +221,10 @@ void ScoreObjectIndex::Grid::Search(const platform::Vec3& from, int maxLevel, co
   }
 }
 
-ScoreObjectIndex::~ScoreObjectIndex() { Invalidate(); }
+ScoreObjectIndex::~ScoreObjectIndex() {
+  DropAll();
+  if (m_reader != kNoReader) m_world->CloseMoveReader(m_reader);
+}
 
 platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, int maxLevel) {
   if (maxLevel < 0) return nullptr;
@@ -226,7 +235,11 @@ platform::GameObject* ScoreObjectIndex::FindNearest(const platform::Vec3& from, 
 }
 
 void ScoreObjectIndex::Invalidate() {
-  DropAll();
+  // The members stay, and stay watched: the World's hooks keep them the active objects tagged
+  // "obj" they were made for (one that leaves either is dropped at once, also while the grid
+  // is gone), so the next build takes them as they are instead of watching everything again.
+  m_later.clear();
+  m_grid.Forget();
   if (m_reader != kNoReader) m_world->CloseMoveReader(m_reader);
   m_reader = kNoReader;
   m_valid = false;
@@ -263,15 +276,17 @@ void ScoreObjectIndex::CatchUp() {
 }
 
 void ScoreObjectIndex::Rebuild() {
-  DropAll();
   const std::vector<platform::GameObject*> objects = m_world->FindGameObjectsWithTag(arena::kTagScoreObject);
   std::vector<Entry> items;
   items.reserve(objects.size());
   m_members.reserve(objects.size());
+  m_grid.placeOf.reserve(objects.size());
   m_memberOf.Reserve(objects.size());
   for (platform::GameObject* object : objects) {
-    const uint32_t member = AddMember(*object);
-    const objScore* score = object->GetComponent<objScore>();
+    // Members kept through an Invalidate() are among these objects; the others join.
+    uint32_t member = MemberOf(*object);
+    if (member == kNone) member = AddMember(*object);
+    const objScore* score = ScoreOf(m_members[member]);
     if (!score) continue;
     const platform::Vec3 p = object->GetTransform().Position();
     // The scan never picks an object at an infinite or undefined distance; neither do we.
@@ -342,7 +357,7 @@ void ScoreObjectIndex::Place(uint32_t member, const platform::Transform& transfo
   Entry* entry = m_grid.Find(member);
   int level = 0;
   if (levelToo || !entry) {
-    const objScore* score = m_members[member].present->GetComponent<objScore>();
+    const objScore* score = ScoreOf(m_members[member]);
     if (!score || !somewhere) {
       m_grid.Remove(member);
       return;
@@ -362,6 +377,16 @@ void ScoreObjectIndex::Place(uint32_t member, const platform::Transform& transfo
   }
   m_grid.Remove(member);
   m_grid.Insert({p, member, level});
+}
+
+const objScore* ScoreObjectIndex::ScoreOf(Member& member) {
+  // The objScore found last time is still the one GetComponent finds while it lives and is not
+  // to be destroyed: components join after it, and what was passed over before it (gone, to be
+  // destroyed, of another kind) stays passed over. Rebuilds skip the search of the components.
+  if (objScore* score = member.score.Get(); score && !score->IsDestroyRequested()) return score;
+  objScore* score = member.present->GetComponent<objScore>();
+  member.score = score;
+  return score;
 }
 
 uint32_t ScoreObjectIndex::MemberOf(const platform::GameObject& object) {
@@ -402,7 +427,7 @@ void ScoreObjectIndex::DropAll() {
   }
   m_members.clear();
   m_freeMembers.clear();
-  m_memberOf = MemberMap();
+  m_memberOf.Clear();
   m_later.clear();
   m_grid = Grid{};
 }
@@ -414,7 +439,6 @@ void ScoreObjectIndex::OnPhase(platform::FramePhase phase) {
 }
 
 void ScoreObjectIndex::OnObjectDeactivated(platform::GameObject& object) {
-  if (!m_valid) return;
   if (const uint32_t member = MemberOf(object); member != kNone) DropMember(member);
 }
 
@@ -423,7 +447,6 @@ void ScoreObjectIndex::OnObjectActivated(platform::GameObject& object) {
 }
 
 void ScoreObjectIndex::OnTagChanged(platform::GameObject& object, const std::string& oldTag) {
-  if (!m_valid) return;
   if (oldTag == arena::kTagScoreObject) {
     if (const uint32_t member = MemberOf(object); member != kNone) DropMember(member);
   }

@@ -37,6 +37,8 @@ class World;
 
 namespace game {
 
+class objScore;
+
 class ScoreObjectIndex final : public platform::WorldService {
  public:
   explicit ScoreObjectIndex(platform::World& world) : m_world(&world) {}
@@ -46,7 +48,7 @@ class ScoreObjectIndex final : public platform::WorldService {
 
   /// Nearest score object of level <= maxLevel to `from` (squared 3D distance), or null.
   platform::GameObject* FindNearest(const platform::Vec3& from, int maxLevel);
-  /// Forget the grid; the next question builds it again.
+  /// Forget the grid; the next question builds it again from every object tagged "obj".
   void Invalidate();
   /// Look at this object again before the next answer (its level changed, or its objScore is
   /// to be destroyed).
@@ -83,6 +85,8 @@ class ScoreObjectIndex final : public platform::WorldService {
     platform::Transform* transform = nullptr;  // also its key in m_memberOf
     /// The object itself, for answers: a member leaves before its object goes.
     platform::GameObject* present = nullptr;
+    /// Its objScore when last looked for (see ScoreOf).
+    platform::Ref<objScore> score;
   };
   struct Best {
     float distance2;
@@ -109,6 +113,8 @@ class ScoreObjectIndex final : public platform::WorldService {
     /// Puts a new entry in its cell, or with the spare ones when the cell is full.
     void Insert(const Entry& entry);
     void Remove(uint32_t member);
+    /// Holds nothing until the next Build (members keep their numbers).
+    void Forget();
     Entry* Find(uint32_t member);
     std::vector<Entry> Live() const;
     void Search(const platform::Vec3& from, int maxLevel, const std::vector<Member>& members, Best& best) const;
@@ -132,6 +138,8 @@ class ScoreObjectIndex final : public platform::WorldService {
   void Look(platform::GameObject& object);
   /// Puts a member's entry where its object is now (with its level when `levelToo`).
   void Place(uint32_t member, const platform::Transform& transform, bool levelToo);
+  /// The member's objScore, as its object's GetComponent finds it (null: none).
+  const objScore* ScoreOf(Member& member);
   uint32_t MemberOf(const platform::GameObject& object);
   uint32_t MemberAt(const platform::Transform* transform) const {
     const uint32_t* member = m_memberOf.Find(transform);

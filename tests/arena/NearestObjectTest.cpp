@@ -278,4 +278,80 @@ TEST(NearestObjectIndex, TakesEveryKindOfChangeOneByOneAndAgreesWithTheScanAtEve
   EXPECT_EQ(index.BuildCount(), 1u);
 }
 
+TEST(NearestObjectIndex, AgreesWithTheScanAfterEachRebuildWhateverChangedWhileTheGridWasGone) {
+  // The grid is thrown away again and again, and between that and the next question objects
+  // are eaten, put out of play, destroyed, made, moved, carried, given a second objScore or
+  // lose their first. What the index kept of them through the throw-away must not outlive what
+  // they were: after each rebuild, and after the moves of the step that follows, every answer
+  // is the scan's.
+  platform::World world;
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<float> coord(-12.0f, 12.0f);
+  std::uniform_int_distribution<int> levelOf(0, 3);
+  std::uniform_int_distribution<int> action(0, 9);
+  GameObject& carrier = world.CreateObject("Carrier");
+  std::vector<platform::Ref<GameObject>> made;
+  auto make = [&] {
+    GameObject& go = world.CreateObject("Score", made.size() % 6 == 0 ? &carrier.GetTransform() : nullptr);
+    go.GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng)));
+    go.AddComponent<game::objScore>().objLevel = levelOf(rng);
+    go.SetTag(game::arena::kTagScoreObject);
+    made.emplace_back(&go);
+  };
+  for (int i = 0; i < 150; ++i) make();
+  auto& index = world.Service<game::ScoreObjectIndex>();
+  std::uniform_real_distribution<float> query(-15.0f, 15.0f);
+  auto matchesScan = [&](int step, const char* when) {
+    for (int q = 0; q < 16; ++q) {
+      const Vec3 from(query(rng), 0.0f, query(rng));
+      const int level = q % 4;
+      ASSERT_EQ(index.FindNearest(from, level), game::FindNearestScoreObjectByScan(world, from, level))
+          << "step " << step << " " << when << " query " << q;
+    }
+  };
+  world.Step(0.02f);
+  matchesScan(-1, "first");
+  std::uniform_int_distribution<size_t> pick(0, 1u << 20);
+  for (int step = 0; step < 80; ++step) {
+    index.Invalidate();
+    for (int change = 0; change < 8; ++change) {
+      GameObject* go = made[pick(rng) % made.size()].Get();
+      if (!go) continue;
+      switch (action(rng)) {
+        case 0: go->SetTag(go->CompareTag(game::arena::kTagScoreObject) ? game::arena::kTagUntagged
+                                                                        : game::arena::kTagScoreObject); break;
+        case 1: go->SetActive(!go->ActiveSelf()); break;
+        case 2: world.Destroy(*go); break;
+        case 3: make(); break;
+        case 4: go->GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng))); break;
+        case 5: carrier.GetTransform().SetPosition(Vec3(coord(rng), 0.0f, coord(rng))); break;
+        case 6:
+          if (auto* score = go->GetComponent<game::objScore>()) score->objLevel = levelOf(rng);
+          break;
+        case 7: {
+          // A second objScore, then the first goes: from now on the second is the one.
+          auto* first = go->GetComponent<game::objScore>();
+          go->AddComponent<game::objScore>().objLevel = first ? 3 - first->objLevel : levelOf(rng);
+          if (first) world.Destroy(*first);
+          break;
+        }
+        case 8:
+          if (auto* score = go->GetComponent<game::objScore>()) world.Destroy(*score);
+          break;
+        default: go->GetTransform().SetParent(go->GetTransform().Parent() ? nullptr : &carrier.GetTransform()); break;
+      }
+    }
+    if (step % 2 == 0) world.Step(0.02f);  // destructions done before the rebuild, or after it
+    matchesScan(step, "rebuilt");
+    // Moves reach the members the index kept: none of them may come back into the grid.
+    for (const platform::Ref<GameObject>& ref : made) {
+      if (ref && pick(rng) % 4 == 0) ref->GetTransform().SetPosition(Vec3(coord(rng), 0.3f, coord(rng)));
+    }
+    world.Step(0.02f);
+    matchesScan(step, "moved");
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(index.BuildCount(), 81u);
+}
+
 }  // namespace
