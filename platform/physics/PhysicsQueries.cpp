@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCasts.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"

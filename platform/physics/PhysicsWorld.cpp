@@ -114,7 +114,9 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   m_configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
-  m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+  auto dispatcher = std::make_unique<detail::StepDispatcher>(m_configuration.get());
+  detail::StepDispatcher& stepDispatcher = *dispatcher;
+  m_dispatcher = std::move(dispatcher);
   // The default configuration sends sphere-box pairs through the general convex test; the
   // arena's resting score objects are exactly such pairs.
   m_sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
@@ -131,9 +133,10 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_broadphase = std::make_unique<btDbvtBroadphase>(m_pairCache.get());
   m_pairFilter = std::make_unique<PairFilter>();
   m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_pairFilter.get());
-  m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  m_dynamics = std::make_unique<detail::DynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                    m_configuration.get());
+  auto solver = std::make_unique<detail::StepSolver>();
+  detail::StepSolver& stepSolver = *solver;
+  m_solver = std::move(solver);
+  m_dynamics = std::make_unique<detail::DynamicsWorld>(stepDispatcher, *m_broadphase, stepSolver, *m_configuration);
   // Static objects sleep and keep their bounds; the sync updates the bounds of what moved.
   m_dynamics->setForceUpdateAllAabbs(false);
   m_dynamics->setGravity(ToBt(m_gravity));
@@ -141,6 +144,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   m_sleepers = std::make_unique<detail::SleeperGrid>();
   m_walkStack = std::make_unique<btAlignedObjectArray<const btDbvtNode*>>();
 }
+
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return *m_dynamics; }
 
 size_t& PhysicsWorld::ProxySlot::Get(PhysicsProxy& proxy) { return proxy.slot; }
 size_t& PhysicsWorld::ColliderSlot::Get(Collider& collider) { return collider.m_slot; }
@@ -583,6 +588,7 @@ void PhysicsWorld::WakeStaticTrigger(PhysicsProxy& proxy) {
   // tested against the sleeping bodies it now meets or has left, without waking them.
   if (!proxy.inBullet || proxy.object->getActivationState() == ACTIVE_TAG) return;
   proxy.object->forceActivationState(ACTIVE_TAG);
+  m_dynamics->MayBeAwake(*proxy.object);
   m_wokenStatics.push_back(&proxy);
 }
 
@@ -839,7 +845,10 @@ void PhysicsWorld::PrepareBodies(float dt) {
   std::vector<PhysicsProxy*>& list = m_prepareBodies;
   size_t kept = 0;
   for (PhysicsProxy* entry : list) {
-    if (PrepareBody(*entry, dt)) {
+    const bool awake = PrepareBody(*entry, dt);
+    // Kinematic bodies leave the list here, awake or not: the step hears of them now.
+    if (entry->object->isActive()) m_dynamics->MayBeAwake(*entry->object);
+    if (awake) {
       list[kept++] = entry;
     } else {
       entry->preparing = false;

@@ -56,6 +56,7 @@ class Rigidbody;
 class Transform;
 class World;
 namespace detail {
+class DynamicsWorld;
 class PairCache;
 struct PhysicsProxy;
 struct QueryFilter;
@@ -186,7 +187,7 @@ class PhysicsWorld final : public WorldService {
 
   /// The Bullet world underneath, for tools and benchmarks. Objects carry a PhysicsProxy as user
   /// pointer; do not add or remove objects through it.
-  btDiscreteDynamicsWorld& BulletWorld() { return *m_dynamics; }
+  btDiscreteDynamicsWorld& BulletWorld();
 
   ServiceOrder Order() const override { return ServiceOrder::Physics; }
 
@@ -307,7 +308,7 @@ class PhysicsWorld final : public WorldService {
   std::unique_ptr<detail::PairCache> m_pairCache;  // the broadphase's
   std::unique_ptr<btDbvtBroadphase> m_broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> m_dynamics;
+  std::unique_ptr<detail::DynamicsWorld> m_dynamics;
   std::unique_ptr<btOverlapFilterCallback> m_pairFilter;
   std::unique_ptr<btCollisionObject> m_queryObject;
   /// The broadphase walk's stack, kept from one ray or sweep to the next.

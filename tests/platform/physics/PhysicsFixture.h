@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -18,8 +19,15 @@ using namespace platform;
 class PhysicsFixture : public testkit::WorldFixture {
  protected:
   PhysicsWorld& physics() { return world().Service<PhysicsWorld>(); }
-  /// Exactly one physics step per call (the fixed step is 0.02 s).
-  void Steps(int n) { world().StepFrames(n, 0.02f); }
+  /// Exactly one physics step per call (the fixed step is 0.02 s). Every step checks that the
+  /// step's list of what may be awake missed nothing a walk over all objects finds awake,
+  /// moving or pushed.
+  void Steps(int n) {
+    auto& dynamics = static_cast<detail::DynamicsWorld&>(physics().BulletWorld());
+    dynamics.SetChecking(true);
+    world().StepFrames(n, 0.02f);
+    EXPECT_EQ(dynamics.Missed(), 0u) << "the step left out objects that were awake";
+  }
 
   GameObject& Object(const std::string& name, const Vec3& position, GameObject* parent = nullptr) {
     GameObject& go = world().CreateObject(name, parent ? &parent->GetTransform() : nullptr);
