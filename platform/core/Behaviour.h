@@ -15,9 +15,9 @@ class Behaviour : public Component {
   bool HasStarted() const { return m_started; }
 
   // Hooks, public so that engine services can dispatch to any behaviour. The empty ones of
-  // this class note that they ran: the World then skips that hook of this behaviour, so the
-  // hundreds of behaviours without a per-frame hook cost nothing per frame. An override
-  // therefore never calls them (they do nothing else).
+  // this class note that they ran: the World then drops this behaviour from that hook's walk,
+  // so the hundreds of behaviours without a per-frame hook cost nothing per frame. An
+  // override therefore never calls them (they do nothing else).
   /// First-enable hook: once, in the start phase after the component first became enabled.
   virtual void Start() {}
   /// Each physics step (seconds: Time::FixedDeltaTime).
@@ -33,7 +33,13 @@ class Behaviour : public Component {
  private:
   friend class World;
   static constexpr uint8_t kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4;
-  size_t m_slot = static_cast<size_t>(-1);
+  // The World's walks of the three hooks; the walk of a hook is the bit of its empty flag.
+  static constexpr size_t kFixedUpdateWalk = 0, kUpdateWalk = 1, kLateUpdateWalk = 2, kHookCount = 3;
+  static_assert(kNoFixedUpdate == 1u << kFixedUpdateWalk && kNoUpdate == 1u << kUpdateWalk &&
+                kNoLateUpdate == 1u << kLateUpdateWalk);
+  // Its place in the World's walk of each hook; kNotWalked once dropped from it.
+  static constexpr size_t kNotWalked = static_cast<size_t>(-1);
+  size_t m_hookSlots[kHookCount] = {kNotWalked, kNotWalked, kNotWalked};
   bool m_started = false;
   bool m_startQueued = false;
   uint8_t m_emptyHooks = 0;  // the hooks found to be this class's empty ones

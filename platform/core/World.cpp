@@ -75,8 +75,10 @@ void World::OnComponentAttached(Component& component) {
   if (component.m_isBehaviour) {
     ++m_behavioursVersion;
     auto& b = static_cast<Behaviour&>(component);
-    b.m_slot = m_behaviours.size();
-    m_behaviours.push_back(&b);
+    for (size_t k = 0; k < Behaviour::kHookCount; ++k) {
+      b.m_hookSlots[k] = m_hookWalks[k].size();
+      m_hookWalks[k].push_back(&b);
+    }
   }
   for (size_t i = 0; i < m_services.size(); ++i) m_services[i]->OnComponentAttached(component);
   GameObject& go = component.GetGameObject();
@@ -167,7 +169,10 @@ void World::DestroyComponentNow(Component& component) {
   if (component.m_isBehaviour) {
     ++m_behavioursVersion;
     auto& b = static_cast<Behaviour&>(component);
-    if (b.m_slot < m_behaviours.size()) m_behaviours[b.m_slot] = nullptr;
+    for (size_t k = 0; k < Behaviour::kHookCount; ++k) {
+      if (b.m_hookSlots[k] < m_hookWalks[k].size()) m_hookWalks[k][b.m_hookSlots[k]] = nullptr;
+      b.m_hookSlots[k] = Behaviour::kNotWalked;
+    }
     m_needsCompaction = true;
   }
   auto& list = go.m_components;
@@ -394,12 +399,12 @@ void World::Step(float realDelta) {
   RunStartPhase();
   RunPhysicsSteps();
   Dispatch(FramePhase::Input);
-  RunHook(&Behaviour::Update, Behaviour::kNoUpdate);
+  RunHook(&Behaviour::Update, Behaviour::kUpdateWalk);
   Dispatch(FramePhase::AfterUpdate);
   Dispatch(FramePhase::Routines);
   Dispatch(FramePhase::Timers);
   Dispatch(FramePhase::Animate);
-  RunHook(&Behaviour::LateUpdate, Behaviour::kNoLateUpdate);
+  RunHook(&Behaviour::LateUpdate, Behaviour::kLateUpdateWalk);
   Dispatch(FramePhase::AfterLateUpdate);
   Dispatch(FramePhase::Render);
   Dispatch(FramePhase::EndOfFrame);
@@ -453,7 +458,7 @@ void World::RunPhysicsSteps() {
 
 void World::RunPhysicsStep() {
   m_time.m_inFixedStep = true;
-  RunHook(&Behaviour::FixedUpdate, Behaviour::kNoFixedUpdate);
+  RunHook(&Behaviour::FixedUpdate, Behaviour::kFixedUpdateWalk);
   Dispatch(FramePhase::PhysicsAnimate);
   Dispatch(FramePhase::PhysicsSimulate);
   Dispatch(FramePhase::PhysicsContacts);
@@ -461,13 +466,23 @@ void World::RunPhysicsStep() {
   m_time.m_inFixedStep = false;
 }
 
-void World::RunHook(void (Behaviour::*hook)(), uint8_t empty) {
+void World::RunHook(void (Behaviour::*hook)(), size_t walk) {
+  const auto empty = static_cast<uint8_t>(1u << walk);
   // Behaviours added during the walk wait for their first-enable hook anyway; a snapshot of
   // the size keeps the walk stable, destroyed slots are nulled rather than erased.
-  const size_t count = m_behaviours.size();
+  std::vector<Behaviour*>& list = m_hookWalks[walk];
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Behaviour* b = m_behaviours[i];
-    if (b && !(b->m_emptyHooks & empty) && b->m_started && b->IsActiveAndEnabled()) (b->*hook)();
+    Behaviour* b = list[i];
+    if (!b) continue;
+    if (b->m_emptyHooks & empty) {
+      // Its hook is the empty one: it leaves this walk for good.
+      list[i] = nullptr;
+      b->m_hookSlots[walk] = Behaviour::kNotWalked;
+      m_needsCompaction = true;
+      continue;
+    }
+    if (b->m_started && b->IsActiveAndEnabled()) (b->*hook)();
   }
 }
 
@@ -507,14 +522,16 @@ void World::Compact() {
   m_needsCompaction = false;
   for (auto& [tag, list] : m_tags) list.Compact();
   // Only what lies past the first hole moves: a tag change alone renumbers no object.
-  const auto closeHoles = [](auto& list) {
+  const auto closeHoles = [](auto& list, auto&& renumber) {
     const size_t first = static_cast<size_t>(std::find(list.begin(), list.end(), nullptr) - list.begin());
     if (first == list.size()) return;
     std::erase(list, nullptr);
-    for (size_t i = first; i < list.size(); ++i) list[i]->m_slot = i;
+    for (size_t i = first; i < list.size(); ++i) renumber(*list[i], i);
   };
-  closeHoles(m_objects);
-  closeHoles(m_behaviours);
+  closeHoles(m_objects, [](GameObject& go, size_t i) { go.m_slot = i; });
+  for (size_t k = 0; k < Behaviour::kHookCount; ++k) {
+    closeHoles(m_hookWalks[k], [k](Behaviour& b, size_t i) { b.m_hookSlots[k] = i; });
+  }
 }
 
 }  // namespace platform

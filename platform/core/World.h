@@ -218,9 +218,9 @@ class World {
   void RunStartPhase();
   void RunPhysicsSteps();
   void RunPhysicsStep();
-  /// Runs `hook` on every started, active and enabled behaviour but those whose hook is the
-  /// empty one (`empty`: its bit in Behaviour::m_emptyHooks).
-  void RunHook(void (Behaviour::*hook)(), uint8_t empty);
+  /// Runs `hook` on every started, active and enabled behaviour of that hook's walk (`walk`:
+  /// Behaviour::kUpdateWalk...), dropping those found to have the empty one.
+  void RunHook(void (Behaviour::*hook)(), size_t walk);
   void Dispatch(FramePhase phase);
   void AddToDispatchOrder(WorldService& service);
   void ProcessDestructions();
@@ -238,7 +238,10 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<Transform*> m_roots;
-  std::vector<Behaviour*> m_behaviours;
+  // By hook (FixedUpdate, Update, LateUpdate): the behaviours that may have it, in the order
+  // they were added. One found to have the empty hook leaves that walk; a destroyed one leaves
+  // all three (a null until the next compaction).
+  std::vector<Behaviour*> m_hookWalks[Behaviour::kHookCount];
   std::vector<Ref<Behaviour>> m_startQueue;
   std::vector<Ref<GameObject>> m_destroyQueue;
   std::vector<Ref<Component>> m_componentDestroyQueue;

@@ -169,3 +169,50 @@ TEST_F(Lifecycle, EmptyHooksAreSkippedHookByHookAndOverridesKeepRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UpdateOnly : platform::Behaviour {
+  UpdateOnly(CallLog& calls, std::string name) : calls(&calls), name(std::move(name)) {}
+  void Update() override { calls->push_back(name + ".Update"); }
+  CallLog* calls;
+  std::string name;
+};
+
+// Each hook walks only the behaviours that may have it. Those dropped for an empty hook and
+// those destroyed leave holes that are closed between frames; the behaviours after a hole
+// keep their order, and destroying one after the holes were closed takes out that one only.
+TEST_F(Lifecycle, HookWalksKeepTheOrderOfAddingAsBehavioursLeaveAndCome) {
+  GameObject& go = world().CreateObject("A");
+  go.AddComponent<NoHooks>();
+  go.AddComponent<RecordingBehaviour>(calls, "R1");
+  go.AddComponent<NoHooks>();
+  go.AddComponent<UpdateOnly>(calls, "U2");
+  auto& r3 = go.AddComponent<RecordingBehaviour>(calls, "R3");
+  go.AddComponent<NoHooks>();
+  go.AddComponent<RecordingBehaviour>(calls, "R4");
+  Frames(2, 0.02f);  // the empty hooks ran once, then their behaviours left the walks
+  calls.clear();
+  world().Destroy(r3);
+  Frames(1, 0.02f);
+  EXPECT_EQ(calls, (CallLog{"R1.FixedUpdate", "R3.FixedUpdate", "R4.FixedUpdate", "R1.Update", "U2.Update",
+                            "R3.Update", "R4.Update", "R1.LateUpdate", "R3.LateUpdate", "R4.LateUpdate",
+                            "R3.OnDisable", "R3.OnDestroy"}));
+  calls.clear();
+  go.AddComponent<NoHooks>();
+  go.AddComponent<UpdateOnly>(calls, "U5");
+  auto& r6 = go.AddComponent<RecordingBehaviour>(calls, "R6");
+  Frames(2, 0.02f);
+  calls.clear();
+  world().Destroy(r6);
+  Frames(1, 0.02f);
+  EXPECT_EQ(calls, (CallLog{"R1.FixedUpdate", "R4.FixedUpdate", "R6.FixedUpdate", "R1.Update", "U2.Update",
+                            "R4.Update", "U5.Update", "R6.Update", "R1.LateUpdate", "R4.LateUpdate",
+                            "R6.LateUpdate", "R6.OnDisable", "R6.OnDestroy"}));
+  calls.clear();
+  Frames(1, 0.02f);
+  EXPECT_EQ(calls, (CallLog{"R1.FixedUpdate", "R4.FixedUpdate", "R1.Update", "U2.Update", "R4.Update",
+                            "U5.Update", "R1.LateUpdate", "R4.LateUpdate"}));
+}
+
+}  // namespace
