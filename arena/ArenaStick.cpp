@@ -24,7 +24,16 @@ void ArenaStick::LateUpdate() {
   platform::Vec2 offset(input->GetAxis("Horizontal"), input->GetAxis("Vertical"));
   const float length = glm::length(offset);
   if (length > 1.0f) offset /= length;
-  platform::ui::RectTransform::Of(*thumb).SetAnchoredPosition(offset * radius);
+  KnobRect(*thumb).SetAnchoredPosition(offset * radius);
+}
+
+platform::ui::RectTransform& ArenaStick::KnobRect(platform::GameObject& thumb) {
+  platform::ui::RectTransform* rect = m_knobRect.Get();
+  if (!rect || &rect->GetGameObject() != &thumb || rect->IsDestroyRequested()) {
+    rect = &platform::ui::RectTransform::Of(thumb);
+    m_knobRect = rect;
+  }
+  return *rect;
 }
 
 void ArenaStick::Release() {

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 
 namespace game {
 
@@ -40,6 +41,10 @@ class ArenaStick : public platform::Behaviour,
  private:
   void Push(const platform::Vec2& screenPoint);
   void Release();
+  /// The knob's rectangle, found when the knob is first placed (or set anew).
+  platform::ui::RectTransform& KnobRect(platform::GameObject& thumb);
+
+  platform::Ref<platform::ui::RectTransform> m_knobRect;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform::ui {
@@ -33,23 +34,41 @@ namespace {
 /// A screen canvas owns its rectangle: the reference size about a centred pivot, whatever its
 /// RectTransform says and whether or not it has one yet, so elements placed while content is
 /// still being built (before the canvas woke) measure against the right rectangle.
-bool CanvasRect(const GameObject& go, Rect& out) {
+const Canvas* RootCanvasOn(const GameObject& go) {
   const auto* canvas = go.GetComponent<Canvas>();
-  if (!canvas || !canvas->IsRootCanvas()) return false;
-  const Vec2 half = canvas->ReferenceSize() * 0.5f;
-  out = {-half, half};
-  return true;
+  return canvas && canvas->IsRootCanvas() ? canvas : nullptr;
 }
+
+Rect CanvasRect(const Canvas& canvas) {
+  const Vec2 half = canvas.ReferenceSize() * 0.5f;
+  return {-half, half};
+}
+
+bool GoingAway(const Component* component) { return component && component->IsDestroyRequested(); }
 
 }  // namespace
 
+const RectTransform::Links& RectTransform::Linked() const {
+  const World& world = GetWorld();
+  Links& links = m_links;
+  // What a component lookup would skip (asked to be destroyed) is looked for again.
+  if (links.componentsVersion == world.ComponentsVersion() && links.hierarchyVersion == world.HierarchyVersion() &&
+      !GoingAway(links.ownCanvas) && !GoingAway(links.parentCanvas) && !GoingAway(links.parentRect)) {
+    return links;
+  }
+  links = {world.ComponentsVersion(), world.HierarchyVersion()};
+  links.ownCanvas = RootCanvasOn(GetGameObject());
+  if (const Transform* parent = GetTransform().Parent()) {
+    links.parentCanvas = RootCanvasOn(parent->GetGameObject());
+    if (!links.parentCanvas) links.parentRect = parent->GetGameObject().GetComponent<RectTransform>();
+  }
+  return links;
+}
+
 Rect RectTransform::ParentRect() const {
-  const Transform* parent = GetTransform().Parent();
-  if (!parent) return {};
-  Rect rect;
-  if (CanvasRect(parent->GetGameObject(), rect)) return rect;
-  const auto* parentRect = parent->GetGameObject().GetComponent<RectTransform>();
-  return parentRect ? parentRect->GetRect() : Rect{};
+  const Links& links = Linked();
+  if (links.parentCanvas) return CanvasRect(*links.parentCanvas);
+  return links.parentRect ? links.parentRect->GetRect() : Rect{};
 }
 
 Vec2 RectTransform::AnchorReference(const Rect& parent) const {
@@ -69,7 +88,7 @@ void RectTransform::SetAnchoredPosition(const Vec2& p) {
 }
 
 Rect RectTransform::GetRect() const {
-  if (Rect canvas; CanvasRect(GetGameObject(), canvas)) return canvas;
+  if (const Canvas* canvas = Linked().ownCanvas) return CanvasRect(*canvas);
   const Vec2 size = ParentRect().Size() * (m_anchorMax - m_anchorMin) + m_sizeDelta;
   const Vec2 min = -m_pivot * size;
   return {min, min + size};

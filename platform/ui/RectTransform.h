@@ -13,11 +13,14 @@
 // resizing a parent later does not move children that are already placed.
 
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace platform::ui {
+
+class Canvas;
 
 /// An axis-aligned rectangle in some local space.
 struct Rect {
@@ -71,11 +74,25 @@ class RectTransform final : public Component {
   bool HitTest(const Vec2& screenPoint, Vec3* worldHit = nullptr) const;
 
  private:
+  /// What the rectangle is measured against: the root canvas on this object (it then owns
+  /// its rectangle), else the root canvas or the RectTransform on the parent. Found again
+  /// only when a component came or went anywhere in the World or a parent changed, or when
+  /// one found is to be destroyed; a placed element (a stick's knob set every frame) asks
+  /// without looking through its parents' components each time.
+  struct Links {
+    uint64_t componentsVersion = 0;  // the World's versions the links were found at
+    uint64_t hierarchyVersion = 0;
+    const Canvas* ownCanvas = nullptr;
+    const Canvas* parentCanvas = nullptr;
+    const RectTransform* parentRect = nullptr;
+  };
+  const Links& Linked() const;
   /// The parent's rectangle (a canvas's reference rectangle, a zero rectangle when the parent
   /// is no UI element).
   Rect ParentRect() const;
   Vec2 AnchorReference(const Rect& parent) const;
 
+  mutable Links m_links;
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
   Vec2 m_pivot{0.5f, 0.5f};

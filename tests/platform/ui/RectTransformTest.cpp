@@ -66,6 +66,68 @@ TEST_P(Anchors, FieldOrderDoesNotMatter) {
 INSTANTIATE_TEST_SUITE_P(Cases, Anchors, ::testing::ValuesIn(kAnchorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An element's rectangle is measured against its parent's; what that is (a root canvas, a
+// parent element, nothing) is remembered between calls, so each change that alters it must
+// be seen at the next call. The child stretches over its parent (anchors 0..1, no margin), so
+// its size is the parent's rectangle; it is read once before the change.
+struct RelinkCase {
+  const char* name;
+  void (*change)(platform::World&, RectTransform& panel, RectTransform& other, RectTransform& child);
+  Vec2 size;  // of the child after the change
+};
+
+const RelinkCase kRelinkCases[] = {
+    {"ParentResized", [](platform::World&, RectTransform& panel, RectTransform&, RectTransform&) {
+       panel.SetSizeDelta({300, 100});
+     }, {300, 100}},
+    {"MovedUnderAnotherElement", [](platform::World&, RectTransform&, RectTransform& other, RectTransform& child) {
+       child.GetTransform().SetParent(&other.GetTransform(), false);
+     }, {100, 50}},
+    {"ParentBecomesARootCanvas", [](platform::World&, RectTransform& panel, RectTransform&, RectTransform&) {
+       panel.GetTransform().SetParent(nullptr);
+       panel.GetGameObject().AddComponent<platform::ui::Canvas>().SetReferenceSize({320, 240});
+     }, {320, 240}},
+    {"ParentsRectangleToBeDestroyed", [](platform::World& world, RectTransform& panel, RectTransform&, RectTransform&) {
+       world.Destroy(panel);
+     }, {0, 0}},
+    {"MovedUnderTheCanvas", [](platform::World&, RectTransform&, RectTransform&, RectTransform& child) {
+       child.GetTransform().SetParent(&child.GetWorld().Find("Canvas")->GetTransform(), false);
+     }, {640, 1136}},
+};
+
+class Relink : public UiFixture, public ::testing::WithParamInterface<RelinkCase> {};
+
+TEST_P(Relink, ChildRectangleFollowsWhatItIsMeasuredAgainst) {
+  const RelinkCase& c = GetParam();
+  auto element = [&](const char* name, platform::Transform& parent, Vec2 size) -> RectTransform& {
+    auto& rect = RectTransform::Of(world().CreateObject(name, &parent));
+    rect.SetSizeDelta(size);
+    return rect;
+  };
+  RectTransform& panel = element("Panel", canvas->GetTransform(), {400, 200});
+  RectTransform& other = element("Other", canvas->GetTransform(), {100, 50});
+  RectTransform& child = element("Child", panel.GetTransform(), {0, 0});
+  child.SetAnchors({0, 0}, {1, 1});
+  ASSERT_EQ(child.Size(), Vec2(400, 200));
+  c.change(world(), panel, other, child);
+  EXPECT_EQ(child.Size(), c.size);
+}
+
+TEST_F(Relink, RootCanvasPutUnderAnotherIsMeasuredAsAnElement) {
+  GameObject& panel = world().CreateObject("Panel");
+  panel.AddComponent<platform::ui::Canvas>().SetReferenceSize({320, 240});
+  RectTransform::Of(panel).SetSizeDelta({400, 200});  // what it measures as an element
+  auto& child = RectTransform::Of(world().CreateObject("Child", &panel.GetTransform()));
+  child.SetAnchors({0, 0}, {1, 1});
+  child.SetSizeDelta({0, 0});
+  ASSERT_EQ(child.Size(), Vec2(320, 240));
+  panel.GetTransform().SetParent(&canvas->GetTransform(), false);
+  EXPECT_EQ(child.Size(), Vec2(400, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Relink, ::testing::ValuesIn(kRelinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class Corners : public UiFixture {};
 
 TEST_F(Corners, FollowScaleAndRotation) {
