@@ -4,19 +4,62 @@
 
 namespace platform::detail {
 
+void PairCache::GrowDirectory(size_t page) {
+  const size_t first = m_pages.size();
+  m_pages.resize(std::max(page + 1, m_pages.size() * 2));
+  // Id 0 is never given: it counts as out from the start.
+  if (first == 0) {
+    m_pages[0].out[0] = 1;
+    m_pages[0].outCount = 1;
+  }
+}
+
+inline PairCache::PageSlot& PairCache::SlotOf(size_t id) {
+  const size_t page = id >> kPageBits;
+  if (page >= m_pages.size()) [[unlikely]] GrowDirectory(page);
+  return m_pages[page];
+}
+
 std::vector<PairCache::Partner>& PairCache::PartnersOf(const btBroadphaseProxy* proxy) {
   const size_t id = static_cast<size_t>(proxy->getUid());
-  if (id >= m_partners.size()) m_partners.resize(std::max(id + 1, m_partners.size() * 2));
-  return m_partners[id];
+  PageSlot& slot = SlotOf(id);
+  if (!slot.lists) slot.lists = std::make_unique<Page>();
+  return (*slot.lists)[id & (kPageSize - 1)];
+}
+
+void PairCache::TakenOut(const btBroadphaseProxy* proxy) {
+  const size_t id = static_cast<size_t>(proxy->getUid());
+  PageSlot& slot = SlotOf(id);
+  uint64_t& word = slot.out[(id & (kPageSize - 1)) >> 6];
+  const uint64_t bit = uint64_t{1} << (id & 63);
+  if (!(word & bit)) {
+    word |= bit;
+    ++slot.outCount;
+  }
+  if (!slot.lists) return;
+  std::vector<Partner>& own = (*slot.lists)[id & (kPageSize - 1)];
+  if (own.empty()) std::vector<Partner>().swap(own);  // a floor's list may have held thousands
+  if (slot.outCount < kPageSize) return;
+  // An entry taken out that is given pairs again (Bullet does not, a caller might) keeps its
+  // page: only a page of empty lists goes, and it comes back when one of its ids has a pair.
+  for (const std::vector<Partner>& list : *slot.lists) {
+    if (!list.empty()) return;
+  }
+  slot.lists.reset();
+}
+
+size_t PairCache::ListsHeld() const {
+  size_t held = 0;
+  for (const PageSlot& slot : m_pages) held += slot.lists ? kPageSize : 0;
+  return held;
 }
 
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
   const int before = getNumOverlappingPairs();
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
   if (getNumOverlappingPairs() != before) {
-    PartnersOf(proxy0);  // both lists exist before either is held (making one may move them)
+    std::vector<Partner>& of0 = PartnersOf(proxy0);  // pages never move: both stay where they are
     std::vector<Partner>& of1 = PartnersOf(proxy1);
-    std::vector<Partner>& of0 = PartnersOf(proxy0);
     of0.push_back({proxy1, of1.size()});
     of1.push_back({proxy0, of0.size() - 1});
   }
@@ -55,8 +98,11 @@ void* PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphasePr
 
 void PairCache::PlacesOf(btBroadphaseProxy* proxy, std::vector<int>& places) {
   places.clear();
+  const size_t id = static_cast<size_t>(proxy->getUid());
+  const size_t page = id >> kPageBits;
+  if (page >= m_pages.size() || !m_pages[page].lists) return;  // never had a partner
   const btBroadphasePair* first = getOverlappingPairArrayPtr();
-  for (const Partner& partner : PartnersOf(proxy)) {
+  for (const Partner& partner : (*m_pages[page].lists)[id & (kPageSize - 1)]) {
     places.push_back(static_cast<int>(findPair(proxy, partner.other) - first));
   }
   std::sort(places.begin(), places.end());
@@ -86,6 +132,7 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
       ++next;
     }
   }
+  TakenOut(proxy);
 }
 
 }  // namespace platform::detail

@@ -8,6 +8,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform::detail {
@@ -18,6 +21,10 @@ class PairCache final : public btHashedOverlappingPairCache {
   void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+  /// Partner lists held, empty or not (whole pages of them): bounded by the entries alive, not
+  /// by every entry ever made.
+  size_t ListsHeld() const;
 
  private:
   /// A partner, and where this entry sits in the partner's own list.
@@ -31,8 +38,24 @@ class PairCache final : public btHashedOverlappingPairCache {
   /// The places in the pair array of `proxy`'s pairs, in increasing order.
   void PlacesOf(btBroadphaseProxy* proxy, std::vector<int>& places);
 
-  /// By broadphase entry id (Bullet never gives an id twice).
-  std::vector<std::vector<Partner>> m_partners;
+  /// Lists by broadphase entry id, in pages of kPageSize ids. Bullet gives ids one after the
+  /// other and never twice, so a table of lists indexed by id grew with every entry ever made;
+  /// a page goes once every id of it has been taken out (an entry taken out has no partners
+  /// left). What stays is the directory, one small slot per kPageSize ids ever made, read on
+  /// every pair added or removed and so in cache.
+  static constexpr int kPageBits = 8;
+  static constexpr size_t kPageSize = size_t{1} << kPageBits;
+  using Page = std::array<std::vector<Partner>, kPageSize>;
+  struct PageSlot {
+    std::unique_ptr<Page> lists;
+    std::array<uint64_t, kPageSize / 64> out{};  // ids taken out
+    size_t outCount = 0;
+  };
+  PageSlot& SlotOf(size_t id);
+  void GrowDirectory(size_t page);
+  /// Notes that `proxy` is out of the broadphase; frees its page once all of it is.
+  void TakenOut(const btBroadphaseProxy* proxy);
+  std::vector<PageSlot> m_pages;
   std::vector<int> m_places;
 };
 
