@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include "platform/physics/PairCache.h"
+
 
 namespace platform::detail {
 
@@ -54,6 +58,50 @@ void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
   }
 }
 
+std::vector<btPersistentManifold*>& StepDispatcher::ListOf(const btCollisionObject& object) {
+  int id = object.getUserIndex2();
+  if (id < 0) {
+    if (m_freeLists.empty()) {
+      id = static_cast<int>(m_lists.size());
+      m_lists.emplace_back();
+    } else {
+      id = m_freeLists.back();
+      m_freeLists.pop_back();
+    }
+    const_cast<btCollisionObject&>(object).setUserIndex2(id);  // bookkeeping, not the object's state
+  }
+  return m_lists[static_cast<size_t>(id)];
+}
+
+btPersistentManifold* StepDispatcher::getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) {
+  btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
+  for (const btCollisionObject* body : {body0, body1}) {
+    if (!body->isStaticObject()) ListOf(*body).push_back(manifold);
+  }
+  return manifold;
+}
+
+void StepDispatcher::releaseManifold(btPersistentManifold* manifold) {
+  for (const btCollisionObject* body : {manifold->getBody0(), manifold->getBody1()}) {
+    const int id = body->getUserIndex2();
+    if (id < 0) continue;
+    std::vector<btPersistentManifold*>& list = m_lists[static_cast<size_t>(id)];
+    const auto it = std::find(list.begin(), list.end(), manifold);
+    if (it == list.end()) continue;
+    *it = list.back();
+    list.pop_back();
+  }
+  btCollisionDispatcher::releaseManifold(manifold);
+}
+
+void StepDispatcher::Forget(btCollisionObject& object) {
+  const int id = object.getUserIndex2();
+  if (id < 0) return;
+  m_lists[static_cast<size_t>(id)].clear();
+  m_freeLists.push_back(id);
+  object.setUserIndex2(-1);
+}
+
 btScalar StepSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                 int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                 const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
@@ -62,9 +110,12 @@ btScalar StepSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPer
                                                          numConstraints, info, debugDrawer, dispatcher);
 }
 
-DynamicsWorld::DynamicsWorld(StepDispatcher& dispatcher, btBroadphaseInterface& broadphase, StepSolver& solver,
-                             btCollisionConfiguration& configuration)
-    : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &configuration), m_solver(solver) {
+DynamicsWorld::DynamicsWorld(StepDispatcher& dispatcher, btBroadphaseInterface& broadphase, PairCache& pairs,
+                             StepSolver& solver, btCollisionConfiguration& configuration)
+    : btDiscreteDynamicsWorld(&dispatcher, &broadphase, &solver, &configuration),
+      m_stepDispatcher(dispatcher),
+      m_pairs(pairs),
+      m_solver(solver) {
   dispatcher.Follow(m_awake);
 }
 
@@ -94,17 +145,25 @@ void DynamicsWorld::ForEachBody(Visit&& visit) {
 
 void DynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  // Bullet's island pass gives every static or kinematic object these each step; the islands
+  // here leave them alone, so they are given once.
+  if (object->isStaticOrKinematicObject()) {
+    object->setIslandTag(-1);
+    object->setCompanionId(-2);
+  }
   MayBeAwake(*object);
 }
 
 void DynamicsWorld::removeCollisionObject(btCollisionObject* object) {
   Forget(*object);
   btDiscreteDynamicsWorld::removeCollisionObject(object);
+  m_stepDispatcher.Forget(*object);
 }
 
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
   Forget(*body);
   btDiscreteDynamicsWorld::removeRigidBody(body);
+  m_stepDispatcher.Forget(*body);
 }
 
 int DynamicsWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
@@ -134,6 +193,7 @@ void DynamicsWorld::Check() {
       missed = missed || (!body->isStaticOrKinematicObject() && (body->getLinearVelocity() != zero ||
                                                                  body->getAngularVelocity() != zero));
     }
+    missed = missed || (object->isStaticOrKinematicObject() && object->getIslandTag() != -1);
     if (missed) ++m_missed;
   }
 }
@@ -225,6 +285,246 @@ void DynamicsWorld::synchronizeMotionStates() {
 
 void DynamicsWorld::clearForces() {
   ForEachBody([](btRigidBody& body) { body.clearForces(); });
+}
+
+void DynamicsWorld::Meet(btCollisionObject& object) {
+  m_met[static_cast<size_t>(object.getWorldArrayIndex())] = m_pass;
+  m_members.push_back(&object);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+  // Constraints, predictive contacts, unsplit islands and sorted pairs take Bullet's own pass.
+  m_ownIslands = m_constraints.size() == 0 && m_predictiveManifolds.size() == 0 && m_islandManager->getSplitIslands() &&
+                 !getDispatchInfo().m_deterministicOverlappingPairs;
+  if (!m_ownIslands) {
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
+    return;
+  }
+  // The islands of the awake dynamic bodies and of the dynamic bodies an awake kinematic body
+  // may wake; every other island is asleep through and through.
+  ++m_pass;
+  if (m_met.size() < static_cast<size_t>(m_collisionObjects.size())) {
+    m_met.resize(static_cast<size_t>(m_collisionObjects.size()), 0);
+    m_local.resize(m_met.size(), 0);
+  }
+  m_islands.clear();
+  m_members.clear();
+  for (btCollisionObject* object : m_awake) {
+    if (!object->isStaticOrKinematicObject()) {
+      if (!Met(*object)) AddIsland(*object);
+      continue;
+    }
+    if (!object->isKinematicObject() || object->getActivationState() == ISLAND_SLEEPING ||
+        !object->hasContactResponse()) {
+      continue;
+    }
+    m_pushed.clear();
+    m_pairs.AppendPartners(*object->getBroadphaseHandle(), m_pushed);
+    for (btBroadphaseProxy* partner : m_pushed) {
+      auto* other = static_cast<btCollisionObject*>(partner->m_clientObject);
+      if (!other->isStaticOrKinematicObject() && !Met(*other)) AddIsland(*other);
+    }
+  }
+}
+
+void DynamicsWorld::AddIsland(btCollisionObject& start) {
+  // Bullet's islands: the sets of dynamic objects joined by broadphase pairs, both members
+  // merging islands.
+  const size_t begin = m_members.size();
+  Meet(start);
+  size_t pairs = 0;
+  if (start.mergesSimulationIslands()) {
+    for (size_t i = begin; i < m_members.size(); ++i) {
+      const btBroadphaseProxy* handle = m_members[i]->getBroadphaseHandle();
+      m_partners.clear();
+      m_pairs.AppendPartners(*handle, m_partners);
+      for (btBroadphaseProxy* partner : m_partners) {
+        auto* other = static_cast<btCollisionObject*>(partner->m_clientObject);
+        if (!other->mergesSimulationIslands()) continue;
+        if (handle->getUid() < partner->getUid()) ++pairs;
+        if (!Met(*other)) Meet(*other);
+      }
+    }
+  }
+  const size_t end = m_members.size();
+  // Bullet's island id is the root its union-find reaches uniting each pair's two objects in
+  // pair array order (the root of the second object's set becomes the root of both). Its
+  // numbers are ranks of the dynamic objects in the world's order; world indices compare the
+  // same way, and only comparisons of ids are made.
+  btCollisionObject* root = &start;
+  if (end - begin == 2 && pairs == 1) {
+    // The pair's second object is the one with the higher broadphase id.
+    root = m_members[begin]->getBroadphaseHandle()->getUid() > m_members[begin + 1]->getBroadphaseHandle()->getUid()
+               ? m_members[begin]
+               : m_members[begin + 1];
+  } else if (end - begin > 2) {
+    m_places.clear();
+    const btBroadphasePair* first = m_pairs.getOverlappingPairArrayPtr();
+    for (size_t i = begin; i < end; ++i) {
+      btBroadphaseProxy* handle = m_members[i]->getBroadphaseHandle();
+      m_local[static_cast<size_t>(m_members[i]->getWorldArrayIndex())] = static_cast<int>(i - begin);
+      m_partners.clear();
+      m_pairs.AppendPartners(*handle, m_partners);
+      for (btBroadphaseProxy* partner : m_partners) {
+        if (handle->getUid() > partner->getUid()) continue;
+        if (!static_cast<btCollisionObject*>(partner->m_clientObject)->mergesSimulationIslands()) continue;
+        m_places.push_back(static_cast<int>(m_pairs.findPair(handle, partner) - first));
+      }
+    }
+    std::sort(m_places.begin(), m_places.end());
+    m_parent.resize(end - begin);
+    for (size_t i = 0; i < m_parent.size(); ++i) m_parent[i] = static_cast<int>(i);
+    const auto find = [&](int x) {
+      while (x != m_parent[static_cast<size_t>(x)]) {
+        m_parent[static_cast<size_t>(x)] = m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(x)])];
+        x = m_parent[static_cast<size_t>(x)];
+      }
+      return x;
+    };
+    const auto localOf = [&](const btBroadphaseProxy* proxy) {
+      return m_local[static_cast<size_t>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getWorldArrayIndex())];
+    };
+    for (const int place : m_places) {
+      const btBroadphasePair& pair = first[place];
+      const int i = find(localOf(pair.m_pProxy0));
+      const int j = find(localOf(pair.m_pProxy1));
+      if (i != j) m_parent[static_cast<size_t>(i)] = j;
+    }
+    root = m_members[begin + static_cast<size_t>(find(0))];
+  }
+  const int id = root->getWorldArrayIndex();
+  for (size_t i = begin; i < end; ++i) {
+    m_members[i]->setIslandTag(id);
+    m_members[i]->setCompanionId(-1);
+  }
+  m_islands.push_back({id, begin, end});
+}
+
+namespace {
+
+int IslandIdOf(const btPersistentManifold* manifold) {
+  const btCollisionObject* a = manifold->getBody0();
+  const btCollisionObject* b = manifold->getBody1();
+  return a->getIslandTag() >= 0 ? a->getIslandTag() : b->getIslandTag();
+}
+
+/// Bullet's order of the solver's manifolds: by island id only.
+struct ByIsland {
+  bool operator()(const btPersistentManifold* a, const btPersistentManifold* b) const {
+    return IslandIdOf(a) < IslandIdOf(b);
+  }
+};
+
+}  // namespace
+
+void DynamicsWorld::WakeOrSleepIslands() {
+  // An island with nothing awake (active, or never deactivated) falls asleep whole; any other
+  // wakes its sleepers.
+  for (const Island& island : m_islands) {
+    bool allSleeping = true;
+    for (size_t i = island.begin; i < island.end && allSleeping; ++i) {
+      const int state = m_members[i]->getActivationState();
+      allSleeping = state != ACTIVE_TAG && state != DISABLE_DEACTIVATION;
+    }
+    for (size_t i = island.begin; i < island.end; ++i) {
+      btCollisionObject* object = m_members[i];
+      if (allSleeping) {
+        object->setActivationState(ISLAND_SLEEPING);
+      } else if (object->getActivationState() == ISLAND_SLEEPING) {
+        object->setActivationState(WANTS_DEACTIVATION);
+        object->setDeactivationTime(0.0f);
+      }
+    }
+  }
+}
+
+void DynamicsWorld::CollectIslandManifolds() {
+  // Bullet walks every manifold in the dispatcher's order and keeps those with a member not
+  // asleep (an awake kinematic member waking the other). Such a manifold has a member on the
+  // awake list or in an island met here (the one a kinematic body wakes is met as its partner),
+  // and a static member has no list: the lists of those objects hold them all. Visited in the
+  // dispatcher's order, they are kept and wake as Bullet's walk keeps them and wakes. Triggers
+  // (many manifolds each, none of them kept) are left out.
+  m_candidates.clear();
+  const auto take = [&](const btCollisionObject* object) {
+    // A manifold with a member that takes no contact response is neither kept nor wakes
+    // anything (such a member is a trigger, which is static or kinematic: activate() leaves it).
+    if (!object->hasContactResponse()) return;
+    if (const std::vector<btPersistentManifold*>* list = m_stepDispatcher.ManifoldsOf(*object)) {
+      for (btPersistentManifold* manifold : *list) m_candidates.emplace_back(manifold->m_index1a, manifold);
+    }
+  };
+  for (const btCollisionObject* object : m_members) take(object);
+  for (const btCollisionObject* object : m_awake) take(object);
+  std::sort(m_candidates.begin(), m_candidates.end());
+  m_candidates.erase(std::unique(m_candidates.begin(), m_candidates.end()), m_candidates.end());
+  m_islandManifolds.resize(0);
+  for (const auto& [place, manifold] : m_candidates) {
+    auto* a = const_cast<btCollisionObject*>(manifold->getBody0());
+    auto* b = const_cast<btCollisionObject*>(manifold->getBody1());
+    if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse()) b->activate();
+    if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse()) a->activate();
+    if (m_dispatcher1->needsResponse(a, b)) m_islandManifolds.push_back(manifold);
+  }
+  // Bullet's own sort of the same array: the same order within each island.
+  m_islandManifolds.quickSort(ByIsland());
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  if (!m_ownIslands) {
+    btDiscreteDynamicsWorld::solveConstraints(info);
+    return;
+  }
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+  WakeOrSleepIslands();
+  CollectIslandManifolds();
+  // Islands by id, as Bullet's sorted union-find lists them; each with its run of manifolds.
+  std::sort(m_islands.begin(), m_islands.end(), [](const Island& a, const Island& b) { return a.id < b.id; });
+  const int manifoldCount = m_islandManifolds.size();
+  int next = 0;
+  for (const Island& island : m_islands) {
+    bool sleeping = true;
+    for (size_t i = island.begin; i < island.end; ++i) sleeping = sleeping && !m_members[i]->isActive();
+    btPersistentManifold** manifolds = nullptr;
+    int count = 0;
+    if (next < manifoldCount && IslandIdOf(m_islandManifolds[next]) == island.id) {
+      int end = next + 1;
+      while (end < manifoldCount && IslandIdOf(m_islandManifolds[end]) == island.id) ++end;
+      manifolds = &m_islandManifolds[next];
+      count = end - next;
+    }
+    if (!sleeping) {
+      SolveIsland(&m_members[island.begin], static_cast<int>(island.end - island.begin), manifolds, count, info);
+    }
+    next += count;
+  }
+  SolveBatch(info);
+  m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+void DynamicsWorld::SolveIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                int numManifolds, btContactSolverInfo& info) {
+  // Bullet's island callback: small islands are gathered until their manifolds pass the batch
+  // size, then solved together.
+  if (info.m_minimumSolverBatchSize <= 1) {
+    m_constraintSolver->solveGroup(bodies, numBodies, manifolds, numManifolds, nullptr, 0, info, m_debugDrawer,
+                                   m_dispatcher1);
+    return;
+  }
+  m_batchBodies.insert(m_batchBodies.end(), bodies, bodies + numBodies);
+  m_batchManifolds.insert(m_batchManifolds.end(), manifolds, manifolds + numManifolds);
+  if (static_cast<int>(m_batchManifolds.size()) > info.m_minimumSolverBatchSize) SolveBatch(info);
+}
+
+void DynamicsWorld::SolveBatch(btContactSolverInfo& info) {
+  m_constraintSolver->solveGroup(m_batchBodies.empty() ? nullptr : m_batchBodies.data(),
+                                 static_cast<int>(m_batchBodies.size()),
+                                 m_batchManifolds.empty() ? nullptr : m_batchManifolds.data(),
+                                 static_cast<int>(m_batchManifolds.size()), nullptr, 0, info, m_debugDrawer,
+                                 m_dispatcher1);
+  m_batchBodies.clear();
+  m_batchManifolds.clear();
 }
 
 }  // namespace platform::detail

@@ -30,6 +30,25 @@
 //   others are left untouched. The pair array is still read (in order, without reading the
 //   objects of a pair the step does not test); the pairs are tested in its order, which
 //   decides the order of new manifolds and with it the solver's.
+// - Islands (calculateSimulationIslands, solveConstraints): Bullet unites the two objects of
+//   every pair of dynamic objects, walks every object to sort them into islands, puts to sleep
+//   each island with nothing awake and wakes the sleepers of the others, walks every manifold
+//   to find the solver's, and solves island by island. An island with no member on the list
+//   and none an awake kinematic body may wake is asleep through and through: Bullet puts it
+//   to sleep again and does not solve it. So only the islands of the list's dynamic objects
+//   and of awake kinematic bodies' dynamic partners are built, from the pair cache, each with
+//   the root Bullet's union-find reaches (its unions replayed in pair array order); the id is
+//   the root's world index where Bullet's is its rank among dynamic objects: the same order,
+//   and ids are only compared. The manifolds Bullet keeps are among those of these islands'
+//   members and of the list (StepDispatcher keeps each object's), taken in the dispatcher's
+//   order with the same tests and sorted by Bullet's own sort, so each island gets the same
+//   manifolds in the same order; islands are solved in id order with Bullet's batching.
+//   Bodies within an island come in another order than Bullet's, which the solver's results
+//   do not depend on (each body's solver record is its own; the constraints, in manifold
+//   order, make the arithmetic). Island tags and companion ids are written for these islands;
+//   static and kinematic objects get theirs (-1, -2) when added, as Bullet gives them each
+//   step; hit fractions stay 1 (only continuous collision changes them). With constraints or
+//   predictive contacts Bullet's own pass runs.
 // Further, as before:
 // - Bullet predicts the pose of every dynamic body, asleep or not, into its interpolation
 //   pose. A sleeping body's prediction is read by nothing: the step leaves it out of the
@@ -44,9 +63,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::detail {
+
+class PairCache;
 
 /// Bullet's dispatcher, testing only the pairs that have a member on the awake list and is
 /// active, in the pair array's order (see DynamicsWorld).
@@ -59,9 +82,24 @@ class StepDispatcher final : public btCollisionDispatcher {
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override;
 
+  btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  /// The manifolds of an object that is not static (null for a static one), in no order.
+  const std::vector<btPersistentManifold*>* ManifoldsOf(const btCollisionObject& object) const {
+    const int id = object.getUserIndex2();
+    return id >= 0 ? &m_lists[static_cast<size_t>(id)] : nullptr;
+  }
+  /// `object` left the world (its manifolds went with its pairs): its list is given up.
+  void Forget(btCollisionObject& object);
+
  private:
+  std::vector<btPersistentManifold*>& ListOf(const btCollisionObject& object);
+
   const std::vector<btCollisionObject*>* m_awake = nullptr;
   std::vector<const btBroadphaseProxy*> m_active;  // open addressing, by address
+  /// Manifold lists, by Bullet's second user index of their object; given-up ones are reused.
+  std::vector<std::vector<btPersistentManifold*>> m_lists;
+  std::vector<int> m_freeLists;
 };
 
 /// Bullet's solver, remembering the bodies of the islands it was given.
@@ -79,7 +117,7 @@ class StepSolver final : public btSequentialImpulseConstraintSolver {
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
-  DynamicsWorld(StepDispatcher& dispatcher, btBroadphaseInterface& broadphase, StepSolver& solver,
+  DynamicsWorld(StepDispatcher& dispatcher, btBroadphaseInterface& broadphase, PairCache& pairs, StepSolver& solver,
                 btCollisionConfiguration& configuration);
 
   /// `object` may be active in the next step: whatever wakes an object between steps reports it.
@@ -105,16 +143,52 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void createPredictiveContacts(btScalar timeStep) override;
   void integrateTransforms(btScalar timeStep) override;
   void updateActivationState(btScalar timeStep) override;
+  void calculateSimulationIslands() override;
+  void solveConstraints(btContactSolverInfo& info) override;
 
  private:
+  struct Island {
+    int id = 0;  // the world index of its root object (Bullet's island id is that object's rank)
+    size_t begin = 0;
+    size_t end = 0;
+  };
+  /// Adds the island of dynamic object `start` (not yet met in this step's pass).
+  void AddIsland(btCollisionObject& start);
+  bool Met(const btCollisionObject& object) const {
+    return m_met[static_cast<size_t>(object.getWorldArrayIndex())] == m_pass;
+  }
+  void Meet(btCollisionObject& object);
+  void WakeOrSleepIslands();
+  void CollectIslandManifolds();
+  void SolveIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                   btContactSolverInfo& info);
+  void SolveBatch(btContactSolverInfo& info);
+
   /// The rigid bodies on the list that Bullet keeps among its non-static ones.
   template <class Visit>
   void ForEachBody(Visit&& visit);
   void Forget(btCollisionObject& object);
   void Check();
 
+  StepDispatcher& m_stepDispatcher;
+  PairCache& m_pairs;
   StepSolver& m_solver;
   std::vector<btCollisionObject*> m_awake;
+  // The step's islands (see calculateSimulationIslands).
+  bool m_ownIslands = false;
+  std::vector<Island> m_islands;
+  std::vector<btCollisionObject*> m_members;  // island by island
+  std::vector<uint32_t> m_met;                // by world index: the last pass that met the object
+  std::vector<int> m_local;                   // by world index: its place in its island
+  uint32_t m_pass = 0;
+  std::vector<btBroadphaseProxy*> m_partners;
+  std::vector<btBroadphaseProxy*> m_pushed;
+  std::vector<int> m_places;
+  std::vector<int> m_parent;
+  std::vector<std::pair<int, btPersistentManifold*>> m_candidates;  // by place in the dispatcher's list
+  btAlignedObjectArray<btPersistentManifold*> m_islandManifolds;
+  std::vector<btCollisionObject*> m_batchBodies;
+  std::vector<btPersistentManifold*> m_batchManifolds;
   std::vector<btRigidBody*> m_bodies;
   bool m_checking = false;
   size_t m_missed = 0;

@@ -108,6 +108,10 @@ void PairCache::PlacesOf(btBroadphaseProxy* proxy, std::vector<int>& places) {
   std::sort(places.begin(), places.end());
 }
 
+void PairCache::AppendPartners(const btBroadphaseProxy& proxy, std::vector<btBroadphaseProxy*>& partners) {
+  for (const Partner& partner : PartnersOf(&proxy)) partners.push_back(partner.other);
+}
+
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   // The walk frees each of the entry's pairs' contact state in array order.
   PlacesOf(proxy, m_places);

@@ -26,6 +26,9 @@ class PairCache final : public btHashedOverlappingPairCache {
   /// by every entry ever made.
   size_t ListsHeld() const;
 
+  /// Appends the entries `proxy` has pairs with, in no particular order.
+  void AppendPartners(const btBroadphaseProxy& proxy, std::vector<btBroadphaseProxy*>& partners);
+
  private:
   /// A partner, and where this entry sits in the partner's own list.
   struct Partner {

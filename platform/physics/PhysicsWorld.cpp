@@ -136,7 +136,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world) {
   auto solver = std::make_unique<detail::StepSolver>();
   detail::StepSolver& stepSolver = *solver;
   m_solver = std::move(solver);
-  m_dynamics = std::make_unique<detail::DynamicsWorld>(stepDispatcher, *m_broadphase, stepSolver, *m_configuration);
+  m_dynamics = std::make_unique<detail::DynamicsWorld>(stepDispatcher, *m_broadphase, *m_pairCache, stepSolver,
+                                                    *m_configuration);
   // Static objects sleep and keep their bounds; the sync updates the bounds of what moved.
   m_dynamics->setForceUpdateAllAabbs(false);
   m_dynamics->setGravity(ToBt(m_gravity));
