@@ -213,10 +213,13 @@ bool RoutineScheduler::IsReady(RoutineTask& task, int64_t frame) {
 
 void RoutineScheduler::ResumeFrameWaits() {
   const int64_t frame = m_world.GetTime().FrameCount();
-  TaskList waiting = std::move(m_frameWaits);
-  m_frameWaits.clear();
-  TaskList kept;
-  for (const auto& task : waiting) {
+  // The waits are walked where they lie: those that wait on close up in place, and the queue
+  // takes those that begin waiting during the walk.
+  TaskList& walk = m_walk;
+  walk.swap(m_frameWaits);
+  size_t kept = 0;
+  for (size_t i = 0; i < walk.size(); ++i) {
+    std::shared_ptr<RoutineTask>& task = walk[i];
     if (task->stopped) continue;
     const bool ready = IsReady(*task, frame);
     if (task->stopped) {
@@ -224,22 +227,25 @@ void RoutineScheduler::ResumeFrameWaits() {
     } else if (ready) {
       Run(task);
     } else {
-      kept.push_back(task);
+      if (kept != i) walk[kept] = std::move(task);
+      ++kept;
     }
   }
   // Those still waiting began before any that began waiting during this walk.
-  kept.insert(kept.end(), std::make_move_iterator(m_frameWaits.begin()),
-              std::make_move_iterator(m_frameWaits.end()));
-  m_frameWaits = std::move(kept);
+  walk.resize(kept);
+  walk.insert(walk.end(), std::make_move_iterator(m_frameWaits.begin()), std::make_move_iterator(m_frameWaits.end()));
+  m_frameWaits.clear();
+  walk.swap(m_frameWaits);
 }
 
 void RoutineScheduler::ResumeAll(TaskList& queue) {
   // Routines that wait again during this walk wait for the next one.
-  TaskList waiting = std::move(queue);
-  queue.clear();
-  for (const auto& task : waiting) {
-    if (!task->stopped) Run(task);
+  TaskList& walk = m_walk;
+  walk.swap(queue);
+  for (size_t i = 0; i < walk.size(); ++i) {
+    if (!walk[i]->stopped) Run(walk[i]);
   }
+  walk.clear();
 }
 
 void RoutineScheduler::Compact() {

@@ -80,6 +80,9 @@ class RoutineScheduler final : public WorldService {
   TaskList m_frameWaits;
   TaskList m_endOfFrameWaits;
   TaskList m_physicsStepWaits;
+  /// The list a resume walk goes through (the waits taken from their queue), empty between
+  /// walks: its room is kept, so a frame's walk allocates nothing. Walks never nest.
+  TaskList m_walk;
   bool m_needsCompaction = false;
 };
 
