@@ -1,13 +1,51 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
 namespace platform {
 
+namespace {
+
+// A plain Transform (Transform::Plain) applies p -> 0 + q * (1 * p) with q = (1, 0, 0, 0), and
+// its inverse (p - 0) / 1 through q's conjugate. Every cross product with q's zero vector part
+// is a zero, so each finite component that is not zero comes out as it went in: for points
+// whose components all are such, the walk may step over the Transform, bit for bit.
+bool PassesPlain(const Vec3& v) {
+  // Finite and not zero: the magnitude's bits are neither 0 nor those of an infinity or NaN.
+  const auto ok = [](float c) { return (std::bit_cast<uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+  return ok(v.x) && ok(v.y) && ok(v.z);
+}
+
+// A rotation q multiplied by a plain one (or by the conjugate of one): each component is its own
+// value plus or minus products with zeros, so it comes out unchanged unless it is a negative
+// zero (-0 plus +0 is +0); +0 stays +0 and anything else stays itself.
+bool PassesPlain(const Quat& q) {
+  const auto ok = [](float c) {
+    const uint32_t bits = std::bit_cast<uint32_t>(c);
+    return (bits & 0x7fffffffu) < 0x7f800000u && bits != 0x80000000u;
+  };
+  return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
+}
+
+bool IsIdentityRotation(const Quat& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
+
+}  // namespace
+
+bool Transform::Plain() const {
+  if (m_plain < 0) {
+    m_plain = m_localPosition == Vec3(0.0f) && IsIdentityRotation(m_localRotation) && m_localScale == Vec3(1.0f);
+  }
+  return m_plain > 0;
+}
+
 void Transform::Touch() {
+  m_plain = -1;
   World& world = GetWorld();
   const bool watched = m_watchedBelow > 0;
   m_changedEpoch = world.MarkTransformChanged(watched);
@@ -59,6 +97,7 @@ void Transform::SetLocalScale(const Vec3& s) {
 Vec3 Transform::Position() const {
   Vec3 p = m_localPosition;
   for (const Transform* t = m_parent; t; t = t->m_parent) {
+    if (t->Plain() && PassesPlain(p)) continue;
     p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
   }
   return p;
@@ -66,7 +105,10 @@ Vec3 Transform::Position() const {
 
 Quat Transform::Rotation() const {
   Quat q = m_localRotation;
-  for (const Transform* t = m_parent; t; t = t->m_parent) q = t->m_localRotation * q;
+  for (const Transform* t = m_parent; t; t = t->m_parent) {
+    if (t->Plain() && PassesPlain(q)) continue;
+    q = t->m_localRotation * q;
+  }
   return q;
 }
 
@@ -76,13 +118,24 @@ Vec3 Transform::LossyScale() const {
   return s;
 }
 
+namespace {
+
+/// The local rotation under a parent turned by `parent` that makes the world rotation `q`.
+Quat LocalRotationUnder(const Quat& parent, const Quat& q) {
+  // Under an unturned parent the conjugate is a plain rotation (PassesPlain).
+  if (IsIdentityRotation(parent) && PassesPlain(q)) return glm::normalize(q);
+  return glm::normalize(glm::inverse(parent) * q);
+}
+
+}  // namespace
+
 void Transform::SetPosition(const Vec3& p) {
   m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
   Touch();
 }
 
 void Transform::SetRotation(const Quat& q) {
-  m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->Rotation()) * q) : glm::normalize(q);
+  m_localRotation = m_parent ? LocalRotationUnder(m_parent->Rotation(), q) : glm::normalize(q);
   Touch();
 }
 
@@ -90,7 +143,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   // As SetPosition then SetRotation, counted as one write.
   if (m_parent) {
     m_localPosition = m_parent->InverseTransformPoint(p);
-    m_localRotation = glm::normalize(glm::inverse(m_parent->Rotation()) * q);
+    m_localRotation = LocalRotationUnder(m_parent->Rotation(), q);
   } else {
     m_localPosition = p;
     m_localRotation = glm::normalize(q);
@@ -107,6 +160,7 @@ Mat4 Transform::LocalToWorldMatrix() const {
 Vec3 Transform::TransformPoint(const Vec3& local) const {
   Vec3 p = local;
   for (const Transform* t = this; t; t = t->m_parent) {
+    if (t->Plain() && PassesPlain(p)) continue;
     p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
   }
   return p;
@@ -114,6 +168,7 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   const Vec3 parentLocal = m_parent ? m_parent->InverseTransformPoint(world) : world;
+  if (Plain() && PassesPlain(parentLocal)) return parentLocal;
   const Vec3 d = glm::inverse(m_localRotation) * (parentLocal - m_localPosition);
   auto safeDiv = [](float v, float s) { return std::abs(s) > 1e-12f ? v / s : 0.0f; };
   return {safeDiv(d.x, m_localScale.x), safeDiv(d.y, m_localScale.y), safeDiv(d.z, m_localScale.z)};

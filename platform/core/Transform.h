@@ -93,6 +93,11 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
   void Touch();
+  /// Whether the local pose is the identity (position 0, rotation 1, scale 1, zeros of either
+  /// sign): such a Transform, a group in a scene, passes most points and rotations through
+  /// its arithmetic unchanged to the bit (see Transform.cpp), so walks up the hierarchy step
+  /// over it.
+  bool Plain() const;
   std::vector<Transform*>& SiblingList();
 
   Vec3 m_localPosition{0.0f};
@@ -103,6 +108,7 @@ class Transform final : public Component {
   uint64_t m_changedEpoch = 0;  // the World's transform epoch at this Transform's last write
   uint32_t m_watchedBelow = 0;  // watches on this Transform and every one below it
   size_t m_movedSlot = kNotMoved;  // its place in the World's list of moved Transforms
+  mutable int8_t m_plain = -1;  // Plain(), worked out on first use after each write (-1)
   std::vector<Transform*> m_children;
 };
 
