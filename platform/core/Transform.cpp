@@ -37,10 +37,8 @@ bool IsIdentityRotation(const Quat& q) { return q.w == 1.0f && q.x == 0.0f && q.
 
 }  // namespace
 
-bool Transform::Plain() const {
-  if (m_plain < 0) {
-    m_plain = m_localPosition == Vec3(0.0f) && IsIdentityRotation(m_localRotation) && m_localScale == Vec3(1.0f);
-  }
+bool Transform::WorkOutPlain() const {
+  m_plain = m_localPosition == Vec3(0.0f) && IsIdentityRotation(m_localRotation) && m_localScale == Vec3(1.0f);
   return m_plain > 0;
 }
 
@@ -105,9 +103,14 @@ Vec3 Transform::Position() const {
 
 Quat Transform::Rotation() const {
   Quat q = m_localRotation;
+  int passes = -1;  // PassesPlain(q), worked out when first needed for this q
   for (const Transform* t = m_parent; t; t = t->m_parent) {
-    if (t->Plain() && PassesPlain(q)) continue;
+    if (t->Plain()) {
+      if (passes < 0) passes = PassesPlain(q);
+      if (passes) continue;
+    }
     q = t->m_localRotation * q;
+    passes = -1;
   }
   return q;
 }

@@ -97,7 +97,8 @@ class Transform final : public Component {
   /// sign): such a Transform, a group in a scene, passes most points and rotations through
   /// its arithmetic unchanged to the bit (see Transform.cpp), so walks up the hierarchy step
   /// over it.
-  bool Plain() const;
+  bool Plain() const { return m_plain < 0 ? WorkOutPlain() : m_plain > 0; }
+  bool WorkOutPlain() const;
   std::vector<Transform*>& SiblingList();
 
   Vec3 m_localPosition{0.0f};
