@@ -21,21 +21,34 @@ constexpr float kPopScale = 1.5f;
 constexpr float kPopSeconds = 0.2f;
 constexpr float kFadeSeconds = 0.5f;
 
-playerControl* FindPlayer(platform::World& world) {
-  platform::GameObject* object = world.FindWithTag(arena::kTagPlayer);
-  return object ? object->GetComponent<playerControl>() : nullptr;
-}
-
 }  // namespace
+
+template <class T>
+T* ArenaSigns::Tagged<T>::Get(platform::World& world, const char* tag) {
+  // The object is still the lookup's answer when it is first in its tag's list, active and
+  // tagged so; its T is when no component came or went on it and that one is not going.
+  platform::GameObject* held = object.Get();
+  if (held && held->TagOrder() == 0 && held->ActiveInHierarchy() && held->CompareTag(tag) &&
+      held->ComponentsVersion() == componentsVersion) {
+    T* found = component.Get();
+    if (found && !found->IsDestroyRequested()) return found;
+  }
+  platform::GameObject* first = world.FindWithTag(tag);
+  T* found = first ? first->GetComponent<T>() : nullptr;
+  object = first;
+  component = found;
+  componentsVersion = first ? first->ComponentsVersion() : 0;
+  return found;
+}
 
 void ArenaSigns::Start() {
   if (platform::GameObject* sign = levelUpSign.Get()) sign->SetActive(false);
-  if (const playerControl* player = FindPlayer(GetWorld())) ShowLevel(player->scoreLevel);
+  if (const playerControl* player = m_player.Get(GetWorld(), arena::kTagPlayer)) ShowLevel(player->scoreLevel);
 }
 
 void ArenaSigns::Update() {
   platform::World& world = GetWorld();
-  if (const playerControl* player = FindPlayer(world)) {
+  if (const playerControl* player = m_player.Get(world, arena::kTagPlayer)) {
     if (player->scoreLevel != m_level) {
       const bool rose = m_level >= 0 && player->scoreLevel > m_level;
       ShowLevel(player->scoreLevel);
@@ -45,8 +58,7 @@ void ArenaSigns::Update() {
   }
   AnimateSign();
   if (!m_endShown) {
-    platform::GameObject* manager = world.FindWithTag(arena::kTagManager);
-    const auto* match = manager ? manager->GetComponent<gameManage>() : nullptr;
+    const gameManage* match = m_match.Get(world, arena::kTagManager);
     if (match && match->gameOverDO) ShowEnd();
   }
 }

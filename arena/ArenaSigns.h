@@ -6,6 +6,7 @@
 // was eaten; a match that runs out of time says so instead. It only shows: the match's
 // state is not touched.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -16,7 +17,14 @@ namespace platform::ui {
 class Text;
 }
 
+namespace platform {
+class World;
+}
+
 namespace game {
+
+class gameManage;
+class playerControl;
 
 class ArenaSigns : public platform::Behaviour {
  public:
@@ -41,6 +49,19 @@ class ArenaSigns : public platform::Behaviour {
   void ShowEaten();
   void ShowEnd();
 
+  /// The T on the first active object tagged `tag`, as World::FindWithTag and GetComponent
+  /// give it; looked for again only when that answer may have changed (the object no longer
+  /// first, active or tagged so, or its components changed), not every frame.
+  template <class T>
+  struct Tagged {
+    platform::Ref<platform::GameObject> object;
+    platform::Ref<T> component;
+    uint64_t componentsVersion = 0;
+    T* Get(platform::World& world, const char* tag);
+  };
+
+  Tagged<playerControl> m_player;
+  Tagged<gameManage> m_match;
   int m_level = -1;
   float m_signAge = -1.0f;  // seconds since the sign popped up; negative while hidden
   bool m_eatenShown = false;

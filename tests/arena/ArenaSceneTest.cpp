@@ -95,6 +95,29 @@ TEST_F(ArenaSceneTest, LevelUpShowsASignForAMoment) {
   EXPECT_FALSE(signs->levelUpSign->ActiveSelf());
 }
 
+// The level shown is that of the first active creature tagged as the player, whichever that
+// is from frame to frame.
+TEST_F(ArenaSceneTest, LevelShownFollowsTheFirstActivePlayer) {
+  Frames(1);
+  auto* signs = world().FindObjectOfType<game::ArenaSigns>();
+  auto* player = world().FindObjectOfType<game::playerControl>();
+  ASSERT_TRUE(signs && player && signs->levelText);
+  platform::GameObject& other = world().CreateObject("OtherPlayer");
+  other.SetTag(game::arena::kTagPlayer);
+  other.AddComponent<game::playerControl>().scoreLevel = 2;
+  Frames(1);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.1");
+  player->GetGameObject().SetActive(false);
+  Frames(1);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.3");
+  player->GetGameObject().SetActive(true);
+  Frames(1);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.1");
+  player->GetGameObject().SetTag(game::arena::kTagUntagged);
+  Frames(1);
+  EXPECT_EQ(signs->levelText->GetText(), "Lv.3");
+}
+
 class ArenaEndTest : public ArenaSceneTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ArenaEndTest, TheCaptionSaysHowTheMatchEnded) {
