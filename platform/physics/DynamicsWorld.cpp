@@ -19,9 +19,38 @@ bool Listed(const btCollisionObject& object) { return object.getUserIndex3() == 
 
 }  // namespace
 
+void ProxyTable::Fill(const std::vector<btCollisionObject*>& objects) {
+  size_t size = 16;
+  while (size < 4 * objects.size()) size *= 2;
+  m_slots.assign(size, nullptr);
+  m_mask = size - 1;
+  for (const btCollisionObject* object : objects) {
+    const btBroadphaseProxy* handle = object->getBroadphaseHandle();
+    if (!handle || !object->isActive()) continue;
+    size_t i = Slot(handle);
+    while (m_slots[i] && m_slots[i] != handle) i = (i + 1) & m_mask;
+    m_slots[i] = handle;
+  }
+}
+
+bool ProxyTable::Has(const btBroadphaseProxy* proxy) const {
+  if (m_slots.empty()) return false;
+  for (size_t i = Slot(proxy);; i = (i + 1) & m_mask) {
+    if (m_slots[i] == proxy) return true;
+    if (!m_slots[i]) return false;
+  }
+}
+
+size_t ProxyTable::Slot(const btBroadphaseProxy* proxy) const {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(proxy) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
+}
+
 void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                btDispatcher* dispatcher) {
+  ++m_dispatches;
+  std::swap(m_active, m_activeBefore);
   if (!m_awake || info.m_deterministicOverlappingPairs) {
+    m_lastFull = m_dispatches;
     btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
     return;
   }
@@ -30,32 +59,19 @@ void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache
   // exactly what the walk over all pairs tests. Which entries are active is looked up in a
   // small table of the active objects' entries, not read from the objects: the pair array is
   // read in order, and no object of a pair is touched unless the pair is tested.
-  size_t size = 16;
-  while (size < 4 * m_awake->size()) size *= 2;
-  m_active.assign(size, nullptr);
-  const size_t mask = size - 1;
-  const auto slot = [mask](const btBroadphaseProxy* proxy) {
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(proxy) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-  };
-  for (const btCollisionObject* object : *m_awake) {
-    const btBroadphaseProxy* handle = object->getBroadphaseHandle();
-    if (!handle || !object->isActive()) continue;
-    size_t i = slot(handle);
-    while (m_active[i] && m_active[i] != handle) i = (i + 1) & mask;
-    m_active[i] = handle;
-  }
-  const auto active = [&](const btBroadphaseProxy* proxy) {
-    for (size_t i = slot(proxy);; i = (i + 1) & mask) {
-      if (m_active[i] == proxy) return true;
-      if (!m_active[i]) return false;
-    }
-  };
+  m_active.Fill(*m_awake);
   const btNearCallback nearCallback = getNearCallback();
   btBroadphasePair* pairs = pairCache->getOverlappingPairArrayPtr();
   const int count = pairCache->getNumOverlappingPairs();
   for (int i = 0; i < count; ++i) {
-    if (active(pairs[i].m_pProxy0) || active(pairs[i].m_pProxy1)) nearCallback(pairs[i], *this, info);
+    if (m_active.Has(pairs[i].m_pProxy0) || m_active.Has(pairs[i].m_pProxy1)) nearCallback(pairs[i], *this, info);
   }
+}
+
+bool StepDispatcher::TestedLately(const ManifoldRecord& record) const {
+  if (!record.proxy0 || !record.proxy1 || m_dispatches - m_lastFull <= 1) return true;
+  return m_active.Has(record.proxy0) || m_active.Has(record.proxy1) || m_activeBefore.Has(record.proxy0) ||
+         m_activeBefore.Has(record.proxy1);
 }
 
 std::vector<btPersistentManifold*>& StepDispatcher::ListOf(const btCollisionObject& object) {
@@ -75,6 +91,8 @@ std::vector<btPersistentManifold*>& StepDispatcher::ListOf(const btCollisionObje
 
 btPersistentManifold* StepDispatcher::getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) {
   btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
+  // Bullet puts it last; its record too.
+  m_records.push_back({body0->getBroadphaseHandle(), body1->getBroadphaseHandle()});
   for (const btCollisionObject* body : {body0, body1}) {
     if (!body->isStaticObject()) ListOf(*body).push_back(manifold);
   }
@@ -91,6 +109,10 @@ void StepDispatcher::releaseManifold(btPersistentManifold* manifold) {
     *it = list.back();
     list.pop_back();
   }
+  // Bullet moves the last manifold into its place; its record too.
+  const size_t place = static_cast<size_t>(manifold->m_index1a);
+  m_records[place] = m_records.back();
+  m_records.pop_back();
   btCollisionDispatcher::releaseManifold(manifold);
 }
 

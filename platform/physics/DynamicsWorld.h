@@ -71,6 +71,27 @@ namespace platform::detail {
 
 class PairCache;
 
+/// The broadphase entries of the active objects of a list, looked up by address.
+class ProxyTable {
+ public:
+  void Fill(const std::vector<btCollisionObject*>& objects);
+  bool Has(const btBroadphaseProxy* proxy) const;
+
+ private:
+  size_t Slot(const btBroadphaseProxy* proxy) const;
+  std::vector<const btBroadphaseProxy*> m_slots;  // open addressing
+  size_t m_mask = 0;
+};
+
+/// What the contact pass last read from a manifold: its touches' place in that pass's list.
+struct ManifoldRecord {
+  const btBroadphaseProxy* proxy0 = nullptr;  // its objects' entries
+  const btBroadphaseProxy* proxy1 = nullptr;
+  uint64_t readAt = ~uint64_t{0};  // the dispatch after which it was read (never: all ones)
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
 /// Bullet's dispatcher, testing only the pairs that have a member on the awake list and is
 /// active, in the pair array's order (see DynamicsWorld).
 class StepDispatcher final : public btCollisionDispatcher {
@@ -92,11 +113,23 @@ class StepDispatcher final : public btCollisionDispatcher {
   /// `object` left the world (its manifolds went with its pairs): its list is given up.
   void Forget(btCollisionObject& object);
 
+  /// The record of the manifold at `place` in Bullet's list (moved with it).
+  ManifoldRecord& RecordAt(int place) { return m_records[static_cast<size_t>(place)]; }
+  /// Dispatches so far.
+  uint64_t Dispatches() const { return m_dispatches; }
+  /// Whether the pair of the manifold may have been tested in the last dispatch or the one
+  /// before (a member was active then); a manifold is changed only when its pair is tested.
+  bool TestedLately(const ManifoldRecord& record) const;
+
  private:
   std::vector<btPersistentManifold*>& ListOf(const btCollisionObject& object);
 
   const std::vector<btCollisionObject*>* m_awake = nullptr;
-  std::vector<const btBroadphaseProxy*> m_active;  // open addressing, by address
+  ProxyTable m_active;        // this dispatch's
+  ProxyTable m_activeBefore;  // the one before
+  uint64_t m_dispatches = 0;
+  uint64_t m_lastFull = 0;  // the last dispatch that tested every pair
+  std::vector<ManifoldRecord> m_records;  // in Bullet's order of its manifolds
   /// Manifold lists, by Bullet's second user index of their object; given-up ones are reused.
   std::vector<std::vector<btPersistentManifold*>> m_lists;
   std::vector<int> m_freeLists;
@@ -126,7 +159,10 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   /// For tests: every step then checks, by a walk of all objects before and after it, that no
   /// object off the awake list is active, moving or pushed; Missed() counts those that were.
   void SetChecking(bool checking) { m_checking = checking; }
+  bool Checking() const { return m_checking; }
   size_t Missed() const { return m_missed; }
+  /// Checks outside the step (the contact pass's) count here too.
+  void NoteMissed() { ++m_missed; }
 
   int stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) override;
   void updateAabbs() override;

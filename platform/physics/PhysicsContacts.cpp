@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsProxy.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -73,6 +74,12 @@ bool MayListen(detail::ListenerCache& cache, const GameObject& self, const GameO
 }
 
 }  // namespace
+
+bool PhysicsWorld::SameTouch(const Touch& a, const Touch& b) {
+  return a.key == b.key && a.low == b.low && a.high == b.high && a.trigger == b.trigger &&
+         a.relativeVelocity == b.relativeVelocity && a.point.point == b.point.point &&
+         a.point.normal == b.point.normal && a.point.separation == b.point.separation;
+}
 
 void PhysicsWorld::RefreshFriction() {
   // Contacts take their materials when they appear; after that only pairs whose friction
@@ -144,36 +151,34 @@ void PhysicsWorld::CollectTouches() {
     if (!p->body) return Vec3(0.0f);
     return p->kind == ProxyKind::Body ? p->stepVelocity : p->body->m_proxy->stepVelocity;
   };
-  std::vector<Touch>& touches = m_touches;
+  // Manifold by manifold, in Bullet's order. A manifold whose pair was tested neither in this
+  // step nor in the last one (both members asleep: most things resting on the floor) is as the
+  // last pass read it, and so are its members' speeds going into the step (a body that fell
+  // asleep in the last step had its speed cleared going into this one): its records are the
+  // last pass's, copied from that pass's list without reading the manifold.
+  auto& dispatcher = static_cast<detail::StepDispatcher&>(*m_dispatcher);
+  const uint64_t now = dispatcher.Dispatches();
+  const std::vector<Touch>& before = m_manifoldTouches;
+  std::vector<Touch>& touches = m_manifoldTouchesNext;
   touches.clear();
-  uint64_t maxId = 0;
   const int count = m_dispatcher->getNumManifolds();
   btPersistentManifold* const* manifolds = count > 0 ? m_dispatcher->getInternalManifoldPointer() : nullptr;
+  const bool checking = m_dynamics->Checking();
+  // Which manifolds are as they were, worked out first (the loop looks ahead to prefetch).
+  m_manifoldSame.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    // Thousands of manifolds, each a few kilobytes and far from the next: ask for the memory
-    // each one is read at (its count and bodies; its first point; its bodies' proxies) a few
-    // manifolds ahead.
-    if (i + 8 < count) {
-      const btPersistentManifold* ahead = manifolds[i + 8];
-      __builtin_prefetch(&ahead->m_companionIdA);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_companionIdA) - 32);
-      __builtin_prefetch(&ahead->getContactPoint(0).m_distance1);
-    }
-    if (i + 4 < count) {
-      const btPersistentManifold* ahead = manifolds[i + 4];
-      if (ahead->getNumContacts() > 0) {
-        __builtin_prefetch(ahead->getBody0()->getUserPointer());
-        __builtin_prefetch(ahead->getBody1()->getUserPointer());
-      }
-    }
-    const btPersistentManifold* m = manifolds[i];
+    const detail::ManifoldRecord& record = dispatcher.RecordAt(i);
+    m_manifoldSame[static_cast<size_t>(i)] = record.readAt + 1 == now && !dispatcher.TestedLately(record);
+  }
+  const auto same = [&](int i) { return m_manifoldSame[static_cast<size_t>(i)] != 0; };
+  const auto read = [&](const btPersistentManifold* m, std::vector<Touch>& out) {
     const int points = m->getNumContacts();
-    if (points == 0) continue;
+    if (points == 0) return;
     const PhysicsProxy* p0 = detail::ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = detail::ProxyOf(m->getBody1());
-    if (!p0 || !p1 || !p0->inBullet || !p1->inBullet) continue;
+    if (!p0 || !p1 || !p0->inBullet || !p1->inBullet) return;
     const bool triggerPair = p0->kind == ProxyKind::Trigger || p1->kind == ProxyKind::Trigger;
-    if (triggerPair ? !(p0->body || p1->body) : !(IsDynamicBodyProxy(*p0) || IsDynamicBodyProxy(*p1))) continue;
+    if (triggerPair ? !(p0->body || p1->body) : !(IsDynamicBodyProxy(*p0) || IsDynamicBodyProxy(*p1))) return;
     const float tolerance = triggerPair ? kTouchTolerance : kCollisionContactTolerance;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
@@ -182,11 +187,10 @@ void PhysicsWorld::CollectTouches() {
       const auto [c1, id1] = ColliderAndId(*p1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool swap = id1 < id0;
-      Touch& t = touches.emplace_back();
+      Touch& t = out.emplace_back();
       t.low = swap ? c1 : c0;
       t.high = swap ? c0 : c1;
       t.key = {swap ? id1 : id0, swap ? id0 : id1};
-      maxId = std::max(maxId, t.key.high);
       t.trigger = triggerPair;
       t.relativeVelocity = (stepVelocity(p0) - stepVelocity(p1)) * (swap ? -1.0f : 1.0f);
       // Bullet's normal points from body 1 towards body 0; the low side's view wants it from
@@ -195,27 +199,73 @@ void PhysicsWorld::CollectTouches() {
       t.point = {(ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f, swap ? -n : n,
                  pt.getDistance()};
     }
+  };
+  for (int i = 0; i < count; ++i) {
+    detail::ManifoldRecord& record = dispatcher.RecordAt(i);
+    const uint32_t first = static_cast<uint32_t>(touches.size());
+    if (same(i)) {
+      const auto from = before.begin() + record.first;
+      touches.insert(touches.end(), from, from + record.count);
+      if (checking) {
+        // Tests: the manifold read afresh gives the very same records.
+        m_checkTouches.clear();
+        read(manifolds[i], m_checkTouches);
+        if (!std::equal(m_checkTouches.begin(), m_checkTouches.end(), from, from + record.count, SameTouch)) {
+          m_dynamics->NoteMissed();
+        }
+      }
+      record.first = first;
+      record.readAt = now;
+      continue;
+    }
+    record.first = first;
+    record.count = 0;
+    record.readAt = now;
+    // Thousands of manifolds, each a few kilobytes and far from the next: ask for the memory
+    // each one is read at (its count and bodies; its first point; its bodies' proxies) a few
+    // manifolds ahead.
+    if (i + 8 < count && !same(i + 8)) {
+      const btPersistentManifold* ahead = manifolds[i + 8];
+      __builtin_prefetch(&ahead->m_companionIdA);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_companionIdA) - 32);
+      __builtin_prefetch(&ahead->getContactPoint(0).m_distance1);
+    }
+    if (i + 4 < count && !same(i + 4)) {
+      const btPersistentManifold* ahead = manifolds[i + 4];
+      if (ahead->getNumContacts() > 0) {
+        __builtin_prefetch(ahead->getBody0()->getUserPointer());
+        __builtin_prefetch(ahead->getBody1()->getUserPointer());
+      }
+    }
+    read(manifolds[i], touches);
+    record.count = static_cast<uint32_t>(touches.size()) - first;
   }
+  std::swap(m_manifoldTouches, m_manifoldTouchesNext);  // the next pass copies from this one
+  const std::vector<Touch>& listed = m_manifoldTouches;
   // The stable sort by key, without moving whole records around: (key, place) pairs, by a radix
   // sort while both ids fit side by side in 64 bits (they are creation numbers), else std::sort.
   const auto byKey = [](const Touch& a, const Touch& b) { return a.key < b.key; };
-  if (std::is_sorted(touches.begin(), touches.end(), byKey)) return;
+  if (std::is_sorted(listed.begin(), listed.end(), byKey)) {
+    m_touches.assign(listed.begin(), listed.end());
+    return;
+  }
+  uint64_t maxId = 0;
+  for (const Touch& t : listed) maxId = std::max(maxId, t.key.high);
   std::vector<std::pair<uint64_t, uint32_t>>& order = m_touchOrder;
   order.clear();
   if (const int bits = std::bit_width(maxId); bits <= 32) {
-    for (size_t i = 0; i < touches.size(); ++i) {
-      order.emplace_back((touches[i].key.low << bits) | touches[i].key.high, static_cast<uint32_t>(i));
+    for (size_t i = 0; i < listed.size(); ++i) {
+      order.emplace_back((listed[i].key.low << bits) | listed[i].key.high, static_cast<uint32_t>(i));
     }
     SortByKey(order, m_touchOrderScratch, (maxId << bits) | maxId);
   } else {
     std::vector<std::pair<PairKey, uint32_t>> wide;
-    for (size_t i = 0; i < touches.size(); ++i) wide.emplace_back(touches[i].key, static_cast<uint32_t>(i));
+    for (size_t i = 0; i < listed.size(); ++i) wide.emplace_back(listed[i].key, static_cast<uint32_t>(i));
     std::sort(wide.begin(), wide.end());
     for (const auto& entry : wide) order.emplace_back(0, entry.second);
   }
-  m_sortedTouches.clear();
-  for (const auto& entry : order) m_sortedTouches.push_back(touches[entry.second]);
-  std::swap(touches, m_sortedTouches);
+  m_touches.clear();
+  for (const auto& entry : order) m_touches.push_back(listed[entry.second]);
 }
 
 void PhysicsWorld::ExitPair(PairState& pair, std::vector<ContactEvent>& exits) {

@@ -276,6 +276,7 @@ class PhysicsWorld final : public WorldService {
   // Contacts (PhysicsContacts.cpp). ProcessContacts runs its steps in this order.
   void ProcessContacts();
   void CollectTouches();
+  static bool SameTouch(const Touch& a, const Touch& b);
   void EndPairsNoLongerTouching(const std::vector<PairKey>& keys, std::vector<ContactEvent>& exits);
   void EnterAndStayEvents(const std::vector<Touch>& touches, std::vector<ContactEvent>& exits);
   /// The step's exits, then its enters and stays.
@@ -375,7 +376,12 @@ class PhysicsWorld final : public WorldService {
   std::vector<ContactEvent> m_pendingEvents;
   // The step's working lists, kept so that a step allocates nothing once they have grown.
   std::vector<Touch> m_touches;
-  std::vector<Touch> m_sortedTouches;
+  // The touches of the last contact pass and of this one, manifold by manifold in Bullet's
+  // order, before sorting (a manifold left as it was takes its records from the last pass's).
+  std::vector<Touch> m_manifoldTouches;
+  std::vector<Touch> m_manifoldTouchesNext;
+  std::vector<Touch> m_checkTouches;
+  std::vector<char> m_manifoldSame;
   std::vector<std::pair<uint64_t, uint32_t>> m_touchOrder;
   std::vector<std::pair<uint64_t, uint32_t>> m_touchOrderScratch;
   std::vector<PairKey> m_stepKeys;

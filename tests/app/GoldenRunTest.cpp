@@ -99,12 +99,13 @@ TEST_P(GoldenRunTest, EndsInTheCommittedState) {
   auto script = app::LoadPlayScript(std::string(HAKONIWA_CONTENT_DIR) + "/plays/" + GetParam().script);
   ASSERT_TRUE(script) << script.Message();
   ASSERT_TRUE(world.LoadSceneNow(script->scene));
-  // Every step also checks that its list of what may be awake missed nothing.
+  // Every step also checks that its list of what may be awake missed nothing and that the
+  // contact records it kept are fresh.
   auto& dynamics = static_cast<platform::detail::DynamicsWorld&>(world.Service<platform::PhysicsWorld>().BulletWorld());
   dynamics.SetChecking(true);
   auto played = app::RunPlayScript(world, *script);
   ASSERT_TRUE(played) << played.Message();
-  EXPECT_EQ(dynamics.Missed(), 0u) << "the physics step left out objects that were awake";
+  EXPECT_EQ(dynamics.Missed(), 0u) << "the physics step left out objects that were awake, or kept stale contact records";
 
   const uint64_t hash = HashOfWorld(world);
   if (std::getenv("HAKONIWA_GOLDEN_PRINT")) {

@@ -21,12 +21,13 @@ class PhysicsFixture : public testkit::WorldFixture {
   PhysicsWorld& physics() { return world().Service<PhysicsWorld>(); }
   /// Exactly one physics step per call (the fixed step is 0.02 s). Every step checks that the
   /// step's list of what may be awake missed nothing a walk over all objects finds awake,
-  /// moving or pushed.
+  /// moving or pushed, and that the contact records kept for untouched manifolds are what
+  /// reading them afresh gives.
   void Steps(int n) {
     auto& dynamics = static_cast<detail::DynamicsWorld&>(physics().BulletWorld());
     dynamics.SetChecking(true);
     world().StepFrames(n, 0.02f);
-    EXPECT_EQ(dynamics.Missed(), 0u) << "the step left out objects that were awake";
+    EXPECT_EQ(dynamics.Missed(), 0u) << "the step left out objects that were awake, or kept stale contact records";
   }
 
   GameObject& Object(const std::string& name, const Vec3& position, GameObject* parent = nullptr) {
