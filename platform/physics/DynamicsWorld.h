@@ -23,6 +23,7 @@
 // - The activation update: for a body asleep it sets its velocities to zero, which they are
 //   since the end of the step it fell asleep in (it was on the list then; only the solver,
 //   for bodies on the list, and the physics world, which wakes what it gives a new velocity,
+//   change them).
 // - Hit fractions: Bullet's island pass resets every object's anyway.
 // - Updating bounds meets the objects in the world's order, as the full walk does (the order
 //   in which bounds reach the broadphase decides the order of its pairs).
