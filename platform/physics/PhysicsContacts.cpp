@@ -475,18 +475,26 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
     if (Rigidbody* body = self.AttachedRigidbody(); body && &body->GetGameObject() != objects[0]) {
       objects[1] = &body->GetGameObject();
     }
-    std::vector<Ref<Component>> receivers;
+    // The listeners go on a stack kept by the World's physics (a listener that makes another
+    // delivery, should one ever, puts its own above these), each cast once.
+    const size_t base = m_receivers.size();
     for (GameObject* go : objects) {
       if (!go) continue;
       for (const auto& c : go->Components()) {
         if (!c->IsBehaviour()) continue;
-        if (e.trigger ? dynamic_cast<TriggerListener*>(c.get()) != nullptr
-                      : dynamic_cast<CollisionListener*>(c.get()) != nullptr) {
-          receivers.emplace_back(c.get());
+        Receiver receiver;
+        if (e.trigger) {
+          receiver.trigger = dynamic_cast<TriggerListener*>(c.get());
+        } else {
+          receiver.collision = dynamic_cast<CollisionListener*>(c.get());
         }
+        if (!receiver.trigger && !receiver.collision) continue;
+        receiver.component = Ref<Component>(c.get());
+        m_receivers.push_back(std::move(receiver));
       }
     }
-    if (receivers.empty()) return;
+    const size_t end = m_receivers.size();
+    if (end == base) return;
     Collision view;
     if (!e.trigger) {
       view.collider = &other;
@@ -499,27 +507,27 @@ void PhysicsWorld::Deliver(const ContactEvent& e) {
         for (ContactPoint& cp : view.contacts) cp.normal = -cp.normal;
       }
     }
-    for (const Ref<Component>& ref : receivers) {
-      Component* c = ref.Get();
+    for (size_t i = base; i < end; ++i) {
+      // Read before the call: a listener may grow the stack, which moves it.
+      const Component* c = m_receivers[i].component.Get();
+      TriggerListener* trigger = m_receivers[i].trigger;
+      CollisionListener* collision = m_receivers[i].collision;
       if (!c || !c->IsActiveAndEnabled() || !e.Low() || !e.High()) continue;
-      if (e.trigger) {
-        auto* listener = dynamic_cast<TriggerListener*>(c);
-        if (!listener) continue;
+      if (trigger) {
         switch (e.kind) {
-          case EventKind::Enter: listener->OnTriggerEnter(other); break;
-          case EventKind::Stay: listener->OnTriggerStay(other); break;
-          case EventKind::Exit: listener->OnTriggerExit(other); break;
+          case EventKind::Enter: trigger->OnTriggerEnter(other); break;
+          case EventKind::Stay: trigger->OnTriggerStay(other); break;
+          case EventKind::Exit: trigger->OnTriggerExit(other); break;
         }
       } else {
-        auto* listener = dynamic_cast<CollisionListener*>(c);
-        if (!listener) continue;
         switch (e.kind) {
-          case EventKind::Enter: listener->OnCollisionEnter(view); break;
-          case EventKind::Stay: listener->OnCollisionStay(view); break;
-          case EventKind::Exit: listener->OnCollisionExit(view); break;
+          case EventKind::Enter: collision->OnCollisionEnter(view); break;
+          case EventKind::Stay: collision->OnCollisionStay(view); break;
+          case EventKind::Exit: collision->OnCollisionExit(view); break;
         }
       }
     }
+    m_receivers.resize(base);
   };
   tell(*low, *high, true);
   if ((low = e.Low()) && (high = e.High())) tell(*high, *low, false);

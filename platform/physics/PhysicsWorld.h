@@ -54,6 +54,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Transform;
+class TriggerListener;
 class World;
 namespace detail {
 class DynamicsWorld;
@@ -374,6 +375,13 @@ class PhysicsWorld final : public WorldService {
   /// Pairs that ended during the step's notifications, freed when they are over.
   std::vector<PairKey> m_endedPairs;
   std::vector<ContactEvent> m_pendingEvents;
+  /// A listener a delivery tells: its component, and the component as the listener it is.
+  struct Receiver {
+    Ref<Component> component;
+    TriggerListener* trigger = nullptr;
+    CollisionListener* collision = nullptr;
+  };
+  std::vector<Receiver> m_receivers;
   // The step's working lists, kept so that a step allocates nothing once they have grown.
   std::vector<Touch> m_touches;
   // The touches of the last contact pass and of this one, manifold by manifold in Bullet's
