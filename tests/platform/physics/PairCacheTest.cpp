@@ -69,7 +69,7 @@ TEST(PairCache, HoldsListsForTheEntriesAliveNotForEveryEntryEverMade) {
   const auto add = [&](const btVector3& min, const btVector3& max) {
     return broadphase.createProxy(min, max, BOX_SHAPE_PROXYTYPE, nullptr, -1, -1, &dispatcher);
   };
-  add(btVector3(-50, -1, -50), btVector3(50, 0.1f, 50));
+  btBroadphaseProxy* floor = add(btVector3(-50, -1, -50), btVector3(50, 0.1f, 50));
   std::deque<btBroadphaseProxy*> crates;
   std::mt19937 random(3);
   std::uniform_real_distribution<float> coord(-6.0f, 6.0f);
@@ -91,6 +91,7 @@ TEST(PairCache, HoldsListsForTheEntriesAliveNotForEveryEntryEverMade) {
   EXPECT_LE(mostHeld, 4 * 256u);
   for (btBroadphaseProxy* crate : crates) broadphase.destroyProxy(crate, &dispatcher);
   EXPECT_EQ(cache.getNumOverlappingPairs(), 0) << "every pair went with its crate";
+  broadphase.destroyProxy(floor, &dispatcher);  // the broadphase does not free its entries
 }
 
 }  // namespace
