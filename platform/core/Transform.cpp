@@ -1,9 +1,9 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -12,13 +12,20 @@ namespace platform {
 
 namespace {
 
+// A float's bits (the browser build's library has no std::bit_cast).
+uint32_t Bits(float c) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &c, sizeof bits);
+  return bits;
+}
+
 // A plain Transform (Transform::Plain) applies p -> 0 + q * (1 * p) with q = (1, 0, 0, 0), and
 // its inverse (p - 0) / 1 through q's conjugate. Every cross product with q's zero vector part
 // is a zero, so each finite component that is not zero comes out as it went in: for points
 // whose components all are such, the walk may step over the Transform, bit for bit.
 bool PassesPlain(const Vec3& v) {
   // Finite and not zero: the magnitude's bits are neither 0 nor those of an infinity or NaN.
-  const auto ok = [](float c) { return (std::bit_cast<uint32_t>(c) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
+  const auto ok = [](float c) { return (Bits(c) & 0x7fffffffu) - 1u < 0x7f7fffffu; };
   return ok(v.x) && ok(v.y) && ok(v.z);
 }
 
@@ -27,7 +34,7 @@ bool PassesPlain(const Vec3& v) {
 // zero (-0 plus +0 is +0); +0 stays +0 and anything else stays itself.
 bool PassesPlain(const Quat& q) {
   const auto ok = [](float c) {
-    const uint32_t bits = std::bit_cast<uint32_t>(c);
+    const uint32_t bits = Bits(c);
     return (bits & 0x7fffffffu) < 0x7f800000u && bits != 0x80000000u;
   };
   return ok(q.w) && ok(q.x) && ok(q.y) && ok(q.z);
