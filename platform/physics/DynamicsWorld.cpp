@@ -20,29 +20,12 @@ bool Listed(const btCollisionObject& object) { return object.getUserIndex3() == 
 }  // namespace
 
 void ProxyTable::Fill(const std::vector<btCollisionObject*>& objects) {
-  size_t size = 16;
-  while (size < 4 * objects.size()) size *= 2;
-  m_slots.assign(size, nullptr);
-  m_mask = size - 1;
+  m_entries.Clear();
+  m_entries.Reserve(objects.size());
   for (const btCollisionObject* object : objects) {
     const btBroadphaseProxy* handle = object->getBroadphaseHandle();
-    if (!handle || !object->isActive()) continue;
-    size_t i = Slot(handle);
-    while (m_slots[i] && m_slots[i] != handle) i = (i + 1) & m_mask;
-    m_slots[i] = handle;
+    if (handle && object->isActive()) m_entries.FindOrAdd(handle);
   }
-}
-
-bool ProxyTable::Has(const btBroadphaseProxy* proxy) const {
-  if (m_slots.empty()) return false;
-  for (size_t i = Slot(proxy);; i = (i + 1) & m_mask) {
-    if (m_slots[i] == proxy) return true;
-    if (!m_slots[i]) return false;
-  }
-}
-
-size_t ProxyTable::Slot(const btBroadphaseProxy* proxy) const {
-  return static_cast<size_t>((reinterpret_cast<uintptr_t>(proxy) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & m_mask;
 }
 
 void StepDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,

@@ -68,6 +68,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/FlatMap.h"
+
 namespace platform::detail {
 
 class PairCache;
@@ -76,12 +78,10 @@ class PairCache;
 class ProxyTable {
  public:
   void Fill(const std::vector<btCollisionObject*>& objects);
-  bool Has(const btBroadphaseProxy* proxy) const;
+  bool Has(const btBroadphaseProxy* proxy) const { return m_entries.Find(proxy) != nullptr; }
 
  private:
-  size_t Slot(const btBroadphaseProxy* proxy) const;
-  std::vector<const btBroadphaseProxy*> m_slots;  // open addressing
-  size_t m_mask = 0;
+  FlatMap<const btBroadphaseProxy*, bool> m_entries;
 };
 
 /// What the contact pass last read from a manifold: its touches' place in that pass's list.
